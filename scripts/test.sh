@@ -8,7 +8,11 @@ root=$(pwd)
 scripts/setup.sh
 
 build=${QUORVA_BUILD_DIR:-$root/build}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The public test media corpus: ../shared/corpus beside the checkout unless QUORVA_CORPUS_DIR
+# says otherwise (under CI its tests fail when it is missing).
+corpus=${QUORVA_CORPUS_DIR:-$root/../shared/corpus}
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQUORVA_CORPUS_DIR="$corpus"
 cmake --build "$build"
 
 # No display is needed: GUI tests draw off-screen.
@@ -20,6 +24,20 @@ chmod 700 "$XDG_RUNTIME_DIR"
 
 status=0
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" || status=$?
+
+# The player and container suites again, built with AddressSanitizer and UBSan in a second
+# build folder (only those suites and what they use are built there).
+if [ "${QUORVA_SKIP_SANITIZE:-0}" != 1 ]; then
+  asan=${QUORVA_ASAN_BUILD_DIR:-$root/build-asan}
+  cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVA_SANITIZE=ON \
+    -DQUORVA_BENCH=OFF -DQUORVA_CORPUS_DIR="$corpus"
+  cmake --build "$asan" --target container_tests player_rules_tests player_engine_tests \
+    player_cli_tests peer_movie_tests make_peer_movies quorva-cli
+  ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1} \
+  UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
+    ctest --test-dir "$asan" --output-on-failure -j "$(nproc)" -L 'player|container' \
+    || status=$?
+fi
 
 # Fuzz targets: built with clang's sanitizers and run for a few seconds each.
 if [ -x scripts/fuzz.sh ] && [ "${QUORVA_SKIP_FUZZ:-0}" != 1 ]; then
