@@ -1,4 +1,4 @@
-#include "app/settings_store.h"
+#include "appcore/settings_store.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
