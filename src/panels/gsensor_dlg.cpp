@@ -72,13 +72,13 @@ QImage CGSensorDlg::Render() const {
     QImage image(size(), QImage::Format_RGB32);
     image.fill(Qt::black);
     QPainter painter(&image);
-    PaintGSensorGraph(painter, image.size(), state_, look_, detectors_, access_);
+    PaintGSensorGraph(painter, image.size(), state_, look_, detectors_, access_, &backdrop_);
     return image;
 }
 
 void CGSensorDlg::paintEvent(QPaintEvent*) {
     PaintThroughSurface(*this, sharedSurface_, ownSurface_, [this](QPainter& off) {
-        return PaintGSensorGraph(off, size(), state_, look_, detectors_, access_);
+        return PaintGSensorGraph(off, size(), state_, look_, detectors_, access_, &backdrop_);
     });
 }
 

@@ -72,6 +72,7 @@ class CGSensorDlg : public QWidget {
     GSensorGraphState state_;
     GSensorDataAccess access_;
     QPointer<QObject> receiver_;
+    mutable GraphBackdrop backdrop_;  // a cache, also for Render()
     COffScreenDC ownSurface_;
     COffScreenDC* sharedSurface_ = nullptr;
 };

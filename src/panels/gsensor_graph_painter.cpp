@@ -79,17 +79,44 @@ static void PaintCurvesAndMarkers(QPainter& p, const GraphMetrics& m, const Pane
     }
 }
 
-bool PaintGSensorGraph(QPainter& p, const QSize& size, const GSensorGraphState& state,
-                       const PanelLook& look, const EventDetectors& detectors,
-                       const GSensorDataAccess& access) {
-    if (state.tileWidth == 0 || size.width() <= 0 || size.height() <= 0) return false;
+static void PaintBackdrop(QPainter& p, const QSize& size, const PanelLook& look, int scaleIndex) {
     const GraphMetrics m(look.s);
-    p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     p.fillRect(QRect(QPoint(0, 0), size), Qt::black);
     PaintBackground(p, m, size.width());
-    PaintLabels(p, m, look, state.scaleIndex);
+    PaintLabels(p, m, look, scaleIndex);
+}
+
+const QImage& GraphBackdrop::For(const QSize& size, const PanelLook& look, int scaleIndex) {
+    if (image_.size() != size || scaleIndex_ != scaleIndex || s_ != look.s || font_ != look.f10) {
+        // The off-screen surfaces' format, so that the copy is exact.
+        image_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&image_);
+        PaintBackdrop(p, size, look, scaleIndex);
+        scaleIndex_ = scaleIndex;
+        s_ = look.s;
+        font_ = look.f10;
+    }
+    return image_;
+}
+
+bool PaintGSensorGraph(QPainter& p, const QSize& size, const GSensorGraphState& state,
+                       const PanelLook& look, const EventDetectors& detectors,
+                       const GSensorDataAccess& access, GraphBackdrop* backdrop) {
+    if (state.tileWidth == 0 || size.width() <= 0 || size.height() <= 0) return false;
+    const GraphMetrics m(look.s);
+    p.save();
+    if (backdrop) {
+        // Opaque: copied as it is.
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QPoint(0, 0), backdrop->For(size, look, state.scaleIndex));
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    } else {
+        PaintBackdrop(p, size, look, state.scaleIndex);
+    }
 
     if (state.curvesOn && access) {
         GraphPlan plan;

@@ -12,6 +12,7 @@ extern "C" {
 #include <thread>
 
 #include "container/video_track.h"
+#include "player/decode_threads.h"
 
 namespace quorva {
 
@@ -86,7 +87,8 @@ bool FfmpegMovie::Open(const std::string& path, int decodeThreads, bool withAudi
     if (!video_ || avcodec_parameters_to_context(video_, st->codecpar) < 0)
         return fail("cannot set up the video decoder");
     if (decodeThreads <= 0)
-        decodeThreads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+        decodeThreads = DecodeThreadsFor(video_->width, video_->height, track.FramesPerSecond(),
+                                         static_cast<int>(std::thread::hardware_concurrency()));
     video_->thread_count = decodeThreads;
     video_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     video_->pkt_timebase = st->time_base;

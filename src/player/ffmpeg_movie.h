@@ -48,8 +48,8 @@ class FfmpegMovie {
 
     // Opens the file and the stream of its video track (the movie's own box reader decides
     // whether the movie can be shown, and gives its frames and their times); decodeThreads 0
-    // chooses from the machine. withAudio also opens the first audio stream (a failure there
-    // leaves the movie silent).
+    // chooses from the movie's size and rate and the machine (DecodeThreadsFor). withAudio also
+    // opens the first audio stream (a failure there leaves the movie silent).
     bool Open(const std::string& path, int decodeThreads, bool withAudio, std::string* error);
     const MovieInfo& Info() const { return info_; }
 

@@ -35,7 +35,7 @@ struct EngineOptions {
     // ms per frame the slot took from the movie (used at a constant frame rate); 0 takes the
     // video track's own.
     double frameMs = 0.0;
-    int decodeThreads = 0;                 // 0: chosen from the machine
+    int decodeThreads = 0;                 // 0: chosen from the movie and the machine
     std::unique_ptr<AudioRenderer> audio;  // the main slot's sound, or null
     // Shared by the slots: the main camera reports its late frames there, the sub camera
     // (yieldsFirst) leaves frames out by it. Null: every frame is shown.

@@ -52,13 +52,28 @@ const AVFrame* PictureConverter::Shrink(const AVFrame& picture, int width, int h
             return nullptr;
         }
     }
-    shrinkSws_ =
-        sws_getCachedContext(shrinkSws_, picture.width, picture.height, AV_PIX_FMT_YUV420P, width,
-                             height, AV_PIX_FMT_YUV420P, SWS_AREA, nullptr, nullptr, nullptr);
-    if (!shrinkSws_) return nullptr;
-    if (sws_scale(shrinkSws_, picture.data, picture.linesize, 0, picture.height, scaled_->data,
-                  scaled_->linesize) != height)
-        return nullptr;
+    const int chromaWidth = (picture.width + 1) / 2;
+    const int chromaHeight = (picture.height + 1) / 2;
+    // Growing, or rows stored bottom up: the library's area scaler.
+    const bool shrunk =
+        width <= picture.width && height <= picture.height &&
+        lumaShrinker_.Shrink(picture.data[0], picture.linesize[0], picture.width, picture.height,
+                             scaled_->data[0], scaled_->linesize[0], width, height) &&
+        chromaShrinker_.Shrink(picture.data[1], picture.linesize[1], chromaWidth, chromaHeight,
+                               scaled_->data[1], scaled_->linesize[1], (width + 1) / 2,
+                               (height + 1) / 2) &&
+        chromaShrinker_.Shrink(picture.data[2], picture.linesize[2], chromaWidth, chromaHeight,
+                               scaled_->data[2], scaled_->linesize[2], (width + 1) / 2,
+                               (height + 1) / 2);
+    if (!shrunk) {
+        shrinkSws_ = sws_getCachedContext(shrinkSws_, picture.width, picture.height,
+                                          AV_PIX_FMT_YUV420P, width, height, AV_PIX_FMT_YUV420P,
+                                          SWS_AREA, nullptr, nullptr, nullptr);
+        if (!shrinkSws_) return nullptr;
+        if (sws_scale(shrinkSws_, picture.data, picture.linesize, 0, picture.height, scaled_->data,
+                      scaled_->linesize) != height)
+            return nullptr;
+    }
     // The same colours: only the size changed.
     scaled_->color_range = picture.color_range;
     scaled_->colorspace = picture.colorspace;

@@ -1,13 +1,14 @@
 // Conversion of decoded pictures (any pixel format FFmpeg decodes, any size) to the 32-bit
 // pixels of a VideoFrame at their own or any other size, with the colour matrix and range of
-// each picture. A 4:2:0 picture is resized in its own planes (area average) and then
-// converted at the new size, each step on the library's fast paths; other formats are
-// converted and resized in one pass. The contexts are kept while the sizes and the format
-// stay the same.
+// each picture. A 4:2:0 picture is shrunk in its own planes (area average, our own vector
+// loops; libswscale's area scaler where it grows) and then converted at the new size on the
+// library's fast unscaled path; other formats are converted and resized in one pass. The contexts
+// are kept while the sizes and the format stay the same.
 #pragma once
 
 #include <memory>
 
+#include "player/plane_shrink.h"
 #include "player/video_frame.h"
 
 struct AVFrame;
@@ -41,6 +42,8 @@ class PictureConverter {
 
     SwsContext* sws_ = nullptr;
     SwsContext* shrinkSws_ = nullptr;
+    PlaneShrinker lumaShrinker_;
+    PlaneShrinker chromaShrinker_;
     AVFrame* scaled_ = nullptr;
     int format_ = -1;  // source format, range and matrix the converter was set up for
     int range_ = -1;

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "message_recorder.h"
 #include "panel_fixture.h"
@@ -217,6 +220,51 @@ TEST_F(GSensorDlgTest, LeftAndRightClicksAskForThePreviousAndNextEvent) {
     parent.Deliver();
     EXPECT_EQ(parent.messages,
               (std::vector<PostedMessage>{{WM_APP_EVENT_PREV, 0, 0}, {WM_APP_EVENT_NEXT, 0, 0}}));
+}
+
+// The kept backdrop (background and labels) must give the pixels of a fresh paint whatever
+// changed since it was drawn: size, scale, look, position.
+TEST_F(GSensorDlgTest, TheKeptBackdropPaintsWhatAFreshPaintDoes) {
+    GraphBackdrop backdrop;
+    GSensorGraphState state = graph.State();
+    PanelLook look = graph.Look();
+    QSize size(kWidth, kHeight);
+    const GSensorDataAccess access = [this](const std::function<void(const GSensorView&)>& read) {
+        read(drive.View());
+    };
+    auto paint = [&](GraphBackdrop* kept) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        PaintGSensorGraph(painter, size, state, look, graph.Detectors(), access, kept);
+        return image;
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"first paint", [] {}},
+        {"cursor moved", [&] { state.cursorFrame = 125; }},
+        {"scale 0", [&] { state.scaleIndex = 0; }},
+        {"scale 3", [&] { state.scaleIndex = 3; }},
+        {"narrower", [&] { size = QSize(700, kHeight); }},
+        {"larger look",
+         [&] {
+             look = PanelLook::At(1.5, 1.25);
+             size = QSize(1500, 220);
+         }},
+        {"back to the first",
+         [&] {
+             look = graph.Look();
+             size = QSize(kWidth, kHeight);
+             state = graph.State();
+         }},
+    };
+    int drawn = 0;
+    for (const auto& [name, change] : steps) {
+        change();
+        const QImage fresh = paint(nullptr);
+        EXPECT_EQ(paint(&backdrop), fresh) << name;
+        drawn += BrightPixels(fresh, fresh.rect(), 100) > 0;
+    }
+    EXPECT_EQ(drawn, static_cast<int>(steps.size()));  // every step painted something
 }
 
 }  // namespace

@@ -1,0 +1,252 @@
+#include "player/plane_shrink.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define QUORVA_SHRINK_SSE2 1
+#endif
+
+namespace quorva {
+
+namespace {
+
+// Down: the source rows of an output row weighted (adding up to 256) and halved, so that a
+// row value is at most 255 * 128 and fits the signed 16 bits of the pass across. Across: the
+// weights add up to 16384, and the sum of an output pixel is 2^21 times its value.
+constexpr int kDownOne = 256;
+constexpr int kAcrossOne = 16384;
+constexpr int kAcrossShift = 21;
+constexpr int32_t kAcrossRound = 1 << (kAcrossShift - 1);
+
+// Adds one source row, weighted, to the sums of the one or two output rows it falls into.
+void AddRowPortable(const uint8_t* src, int width, int w0, int w1, uint16_t* sum0, uint16_t* sum1,
+                    int from = 0) {
+    for (int x = from; x < width; ++x) {
+        sum0[x] = static_cast<uint16_t>(sum0[x] + w0 * src[x]);
+        sum1[x] = static_cast<uint16_t>(sum1[x] + w1 * src[x]);
+    }
+}
+
+// An output row's sums, halved, into row; the sums cleared for the next output row.
+void TakeRowPortable(uint16_t* sum, int width, uint16_t* row, int from = 0) {
+    for (int x = from; x < width; ++x) {
+        row[x] = static_cast<uint16_t>(sum[x] >> 1);
+        sum[x] = 0;
+    }
+}
+
+void ShrinkRowPortable(const uint16_t* row, const ShrinkAxis& axis, uint8_t* out, int from = 0) {
+    const int taps = axis.taps;
+    for (int x = from; x < axis.target; ++x) {
+        const uint16_t* p = row + axis.first[static_cast<size_t>(x)];
+        const int16_t* w = &axis.weight[static_cast<size_t>(x) * static_cast<size_t>(taps)];
+        int32_t sum = kAcrossRound;
+        for (int k = 0; k < taps; ++k)
+            sum += int32_t(w[k]) * p[k];
+        out[x] = static_cast<uint8_t>(sum >> kAcrossShift);
+    }
+}
+
+#if QUORVA_SHRINK_SSE2
+
+void AddRowSse2(const uint8_t* src, int width, int w0, int w1, uint16_t* sum0, uint16_t* sum1) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i v0 = _mm_set1_epi16(static_cast<int16_t>(w0));
+    const __m128i v1 = _mm_set1_epi16(static_cast<int16_t>(w1));
+    auto add = [](uint16_t* at, __m128i value) {
+        __m128i* p = reinterpret_cast<__m128i*>(at);
+        _mm_storeu_si128(p, _mm_add_epi16(_mm_loadu_si128(p), value));
+    };
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i lo = _mm_unpacklo_epi8(v, zero);
+        const __m128i hi = _mm_unpackhi_epi8(v, zero);
+        add(sum0 + x, _mm_mullo_epi16(lo, v0));
+        add(sum0 + x + 8, _mm_mullo_epi16(hi, v0));
+        if (w1 != 0) {
+            add(sum1 + x, _mm_mullo_epi16(lo, v1));
+            add(sum1 + x + 8, _mm_mullo_epi16(hi, v1));
+        }
+    }
+    AddRowPortable(src, width, w0, w1, sum0, sum1, x);
+}
+
+void TakeRowSse2(uint16_t* sum, int width, uint16_t* row) {
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        __m128i* p = reinterpret_cast<__m128i*>(sum + x);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
+                         _mm_srli_epi16(_mm_loadu_si128(p), 1));
+        _mm_storeu_si128(p, zero);
+    }
+    TakeRowPortable(sum, width, row, x);
+}
+
+// Four output pixels' sums (one 32-bit lane each) to four bytes.
+void StoreFour(__m128i sums, uint8_t* out) {
+    sums = _mm_srai_epi32(_mm_add_epi32(sums, _mm_set1_epi32(kAcrossRound)), kAcrossShift);
+    const __m128i words = _mm_packs_epi32(sums, sums);
+    const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+    std::memcpy(out, &bytes, 4);
+}
+
+// Adds the two halves of each pair of lanes: [a0+a1, a2+a3, b0+b1, b2+b3].
+__m128i AddPairs(__m128i a, __m128i b) {
+    const __m128 fa = _mm_castsi128_ps(a);
+    const __m128 fb = _mm_castsi128_ps(b);
+    return _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0))),
+                         _mm_castps_si128(_mm_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1))));
+}
+
+void ShrinkRowSse2(const uint16_t* row, const ShrinkAxis& axis, uint8_t* out) {
+    const int* first = axis.first.data();
+    const int16_t* w = axis.weight.data();
+    int x = 0;
+    if (axis.taps == 4) {
+        for (; x + 4 <= axis.target; x += 4, w += 16) {
+            auto four = [&](int i) {
+                return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + first[x + i]));
+            };
+            const __m128i a = _mm_unpacklo_epi64(four(0), four(1));
+            const __m128i b = _mm_unpacklo_epi64(four(2), four(3));
+            const __m128i pa =
+                _mm_madd_epi16(a, _mm_loadu_si128(reinterpret_cast<const __m128i*>(w)));
+            const __m128i pb =
+                _mm_madd_epi16(b, _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 8)));
+            StoreFour(AddPairs(pa, pb), out + x);
+        }
+    } else if (axis.taps == 8) {
+        for (; x + 4 <= axis.target; x += 4, w += 32) {
+            auto product = [&](int i) {
+                const __m128i v =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + first[x + i]));
+                return _mm_madd_epi16(v,
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 8 * i)));
+            };
+            // Each product holds an output's four partial sums.
+            const __m128i s01 = AddPairs(product(0), product(1));  // [0a 0b 1a 1b]
+            const __m128i s23 = AddPairs(product(2), product(3));  // [2a 2b 3a 3b]
+            StoreFour(AddPairs(s01, s23), out + x);
+        }
+    }
+    ShrinkRowPortable(row, axis, out, x);
+}
+
+#endif
+
+}  // namespace
+
+ShrinkAxis PlanShrinkAxis(int source, int target, int one, int tapsMultiple) {
+    ShrinkAxis axis;
+    if (source < 1 || target < 1 || target > source || one < 1 || one > kAcrossOne ||
+        tapsMultiple < 1)
+        return axis;
+    axis.source = source;
+    axis.target = target;
+    // In units of 1/target of a source pixel (and 1/source of an output pixel), output i
+    // covers [i * source, (i + 1) * source) and source pixel j covers [j * target,
+    // (j + 1) * target): all integers.
+    const int64_t s = source;
+    const int64_t t = target;
+    int taps = 1;
+    for (int64_t i = 0; i < t; ++i) {
+        const int64_t first = i * s / t;
+        const int64_t last = ((i + 1) * s - 1) / t;
+        taps = std::max(taps, static_cast<int>(last - first + 1));
+    }
+    const int rounded = (taps + tapsMultiple - 1) / tapsMultiple * tapsMultiple;
+    if (rounded <= source) taps = rounded;
+    axis.taps = taps;
+    axis.first.resize(static_cast<size_t>(target));
+    axis.weight.assign(static_cast<size_t>(target) * static_cast<size_t>(taps), 0);
+    for (int64_t i = 0; i < t; ++i) {
+        const int64_t first = i * s / t;
+        const int64_t last = ((i + 1) * s - 1) / t;
+        // Kept inside the source: a set that would run past the end starts earlier, its
+        // leading weights zero.
+        const int64_t start = std::min(first, s - taps);
+        int16_t* w = &axis.weight[static_cast<size_t>(i) * static_cast<size_t>(taps)];
+        int total = 0;
+        int64_t largest = first - start;
+        for (int64_t j = first; j <= last; ++j) {
+            const int64_t overlap =
+                std::min((j + 1) * t, (i + 1) * s) - std::max(j * t, i * s);  // of s
+            const int64_t k = j - start;
+            w[k] = static_cast<int16_t>((overlap * one + s / 2) / s);
+            total += w[k];
+            if (w[k] > w[largest]) largest = k;
+        }
+        // Rounding must not change the sum: a flat area keeps its value.
+        w[largest] = static_cast<int16_t>(w[largest] + one - total);
+        axis.first[static_cast<size_t>(i)] = static_cast<int>(start);
+    }
+    return axis;
+}
+
+int PlaneShrinker::DownWeight(int y, int row) const {
+    const int k = row - down_.first[static_cast<size_t>(y)];
+    if (k < 0 || k >= down_.taps) return 0;
+    return down_
+        .weight[static_cast<size_t>(y) * static_cast<size_t>(down_.taps) + static_cast<size_t>(k)];
+}
+
+bool PlaneShrinker::Shrink(const uint8_t* src, int srcStride, int srcWidth, int srcHeight,
+                           uint8_t* dst, int dstStride, int dstWidth, int dstHeight,
+                           bool portable) {
+    if (!src || !dst || dstWidth < 1 || dstHeight < 1 || dstWidth > srcWidth ||
+        dstHeight > srcHeight || srcStride < srcWidth || dstStride < dstWidth)
+        return false;
+    if (across_.source != srcWidth || across_.target != dstWidth)
+        across_ = PlanShrinkAxis(srcWidth, dstWidth, kAcrossOne, 4);
+    if (down_.source != srcHeight || down_.target != dstHeight) {
+        down_ = PlanShrinkAxis(srcHeight, dstHeight, kDownOne);
+        lastRow_.resize(static_cast<size_t>(dstHeight));
+        for (int y = 0; y < dstHeight; ++y) {
+            int k = down_.taps - 1;
+            while (k > 0 && DownWeight(y, down_.first[static_cast<size_t>(y)] + k) == 0)
+                --k;
+            lastRow_[static_cast<size_t>(y)] = down_.first[static_cast<size_t>(y)] + k;
+        }
+    }
+    const size_t width = static_cast<size_t>(srcWidth);
+    row_.resize(width);
+    sums_.assign(2 * width, 0);
+    uint16_t* sum0 = sums_.data();          // the output row being summed
+    uint16_t* sum1 = sums_.data() + width;  // the one after it
+    // Each source row is read once, in order, and added to the (at most two) output rows it
+    // falls into; an output row whose last source row is in goes across and out.
+    int y = 0;
+    for (int j = 0; j < srcHeight && y < dstHeight; ++j) {
+        const uint8_t* line = src + static_cast<ptrdiff_t>(j) * srcStride;
+        const int w0 = DownWeight(y, j);
+        const int w1 = y + 1 < dstHeight ? DownWeight(y + 1, j) : 0;
+#if QUORVA_SHRINK_SSE2
+        if (!portable)
+            AddRowSse2(line, srcWidth, w0, w1, sum0, sum1);
+        else
+#endif
+            AddRowPortable(line, srcWidth, w0, w1, sum0, sum1);
+        if (j < lastRow_[static_cast<size_t>(y)]) continue;
+        uint8_t* out = dst + static_cast<ptrdiff_t>(y) * dstStride;
+#if QUORVA_SHRINK_SSE2
+        if (!portable) {
+            TakeRowSse2(sum0, srcWidth, row_.data());
+            ShrinkRowSse2(row_.data(), across_, out);
+        } else
+#endif
+        {
+            TakeRowPortable(sum0, srcWidth, row_.data());
+            ShrinkRowPortable(row_.data(), across_, out);
+        }
+        std::swap(sum0, sum1);
+        ++y;
+    }
+    return true;
+}
+
+}  // namespace quorva

@@ -1,0 +1,51 @@
+// Shrinking one 8-bit picture plane (a luma or a chroma plane of a decoded picture) to a
+// smaller size by area averaging: each output pixel is the mean of the source area it
+// covers, partly covered source pixels counting by the part they cover. Fixed-point weights
+// that add up exactly, so a flat area keeps its value. Each source row is read once, top to
+// bottom;
+// on x86-64 both passes run on SSE2 (the machine's baseline), elsewhere on the portable loops,
+// with the same arithmetic and so the same result. The weights are kept while the sizes stay
+// the same.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace quorva {
+
+// How the source pixels of one axis fall into the output pixels.
+struct ShrinkAxis {
+    int source = 0;
+    int target = 0;
+    int taps = 0;                 // source pixels per output pixel (the most any needs)
+    std::vector<int> first;       // first source pixel of each output pixel
+    std::vector<int16_t> weight;  // taps weights per output pixel, each set adding up to one
+};
+
+// The weights for shrinking `source` pixels to `target` (1 <= target <= source), each output
+// pixel's adding up to `one` (at most 16384). The taps are rounded up to a multiple of
+// `tapsMultiple` where the source is that long. Every first + taps stays inside the source;
+// an empty axis for sizes that cannot be shrunk.
+ShrinkAxis PlanShrinkAxis(int source, int target, int one, int tapsMultiple = 1);
+
+class PlaneShrinker {
+  public:
+    // Shrinks the plane (srcWidth x srcHeight, rows srcStride bytes apart) into dst
+    // (dstWidth x dstHeight, rows dstStride bytes apart). False, writing nothing, unless
+    // 1 <= dst <= src on both axes. `portable` takes the portable loops where the vector ones
+    // would run.
+    bool Shrink(const uint8_t* src, int srcStride, int srcWidth, int srcHeight, uint8_t* dst,
+                int dstStride, int dstWidth, int dstHeight, bool portable = false);
+
+  private:
+    // The weight of a source row in output row y (0 when it falls outside).
+    int DownWeight(int y, int row) const;
+
+    ShrinkAxis across_;
+    ShrinkAxis down_;
+    std::vector<int> lastRow_;    // the last source row of each output row
+    std::vector<uint16_t> sums_;  // two output rows' source rows, weighted and added
+    std::vector<uint16_t> row_;   // an output row's sums, halved, ready to go across
+};
+
+}  // namespace quorva
