@@ -2,6 +2,7 @@
 #include "app/cquorva_dlg.h"
 
 #include <QCoreApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStandardPaths>
 
@@ -285,7 +286,7 @@ int CquorvaDlg::ShowUserMessage(const std::string& text, const std::string& capt
 
 // --- Painting -------------------------------------------------------------------------------
 
-void CquorvaDlg::paintEvent(QPaintEvent*) {
+void CquorvaDlg::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     if (frame_.FullScreen()) {
         painter.fillRect(rect(), Qt::black);
@@ -306,6 +307,9 @@ void CquorvaDlg::paintEvent(QPaintEvent*) {
                            Scaled(20, s));
     images_.Stretch(painter, volumeIcon, volume_ == 0 ? IDB_VOLUME_MUTED_ICON : IDB_VOLUME_ICON);
 
+    // The slider shows the window behind it some thirty times a second while playing: the
+    // title is laid out only when it is to be painted.
+    if (!event->region().intersects(layout_.title)) return;
     painter.setFont(UiFont(kFontF10));
     painter.setPen(Qt::white);
     painter.drawText(layout_.title, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,

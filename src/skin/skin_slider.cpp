@@ -71,9 +71,25 @@ void CSkinSliderCtrl::SetRange(int minimum, int maximum) {
 }
 
 void CSkinSliderCtrl::SetPos(int position) {
+    // Playing sets the position some thirty times a second, and most of them move nothing
+    // by a whole pixel: those draw nothing.
+    EnsureImages();
+    const TrackLayout before = Layout();
     position_ = position;
-    Render();
+    if (!surface_.IsValid() || Layout() != before) Render();
     UpdateValueTip();
+}
+
+CSkinSliderCtrl::TrackLayout CSkinSliderCtrl::Layout() const {
+    TrackLayout l;
+    const int w = width();
+    const double e = Fraction();
+    l.playedWidth = static_cast<int>(w * e);
+    l.playedSource = static_cast<int>(played_.width() * e);
+    l.restWidth = static_cast<int>(w * (1 - e)) + 1;
+    l.restSource = static_cast<int>(remaining_.width() * (1 - e));
+    l.thumb = ThumbRect();
+    return l;
 }
 
 void CSkinSliderCtrl::SetValueText(std::function<QString(int position)> text) {
@@ -182,20 +198,16 @@ void CSkinSliderCtrl::Render() {
     if (HasImages()) {
         COffScreenDC::Painter painter(surface_);
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        const double e = Fraction();
+        const TrackLayout l = Layout();
         const int trackHeight = played_.height();
-        const int playedWidth = static_cast<int>(w * e);
-        const int playedSource = static_cast<int>(played_.width() * e);
-        if (playedWidth > 0 && playedSource > 0)
-            painter->drawImage(QRect(0, 0, playedWidth, trackHeight), played_,
-                               QRect(0, 0, playedSource, trackHeight));
-        const int restWidth = static_cast<int>(w * (1 - e)) + 1;
-        const int restSource = static_cast<int>(remaining_.width() * (1 - e));
-        if (restSource > 0)
-            painter->drawImage(QRect(playedWidth + 1, 0, restWidth, remaining_.height()),
-                               remaining_, QRect(0, 0, restSource, remaining_.height()));
+        if (l.playedWidth > 0 && l.playedSource > 0)
+            painter->drawImage(QRect(0, 0, l.playedWidth, trackHeight), played_,
+                               QRect(0, 0, l.playedSource, trackHeight));
+        if (l.restSource > 0)
+            painter->drawImage(QRect(l.playedWidth + 1, 0, l.restWidth, remaining_.height()),
+                               remaining_, QRect(0, 0, l.restSource, remaining_.height()));
         const QImage& thumb = (dragging_ && !thumbPressed_.isNull()) ? thumbPressed_ : thumb_;
-        painter->drawImage(ThumbRect(), thumb);
+        painter->drawImage(l.thumb, thumb);
     }
     update();
 }

@@ -78,6 +78,13 @@ class CSkinSliderCtrl : public QWidget {
     bool InsideTrack(double x) const;
     void Post(uint32_t message);
     void EnsureImages();
+    // Where the tracks and the thumb are drawn: the picture changes only when this does.
+    struct TrackLayout {
+        int playedWidth = 0, playedSource = 0, restWidth = 0, restSource = 0;
+        QRect thumb;
+        bool operator==(const TrackLayout&) const = default;
+    };
+    TrackLayout Layout() const;
     void Render();
     void UpdateValueTip();
 

@@ -284,6 +284,26 @@ TEST_P(SliderTest, WithoutPicturesItDrawsNothing) {
     EXPECT_EQ(test::OpaquePixels(bare.Surface().Image()), 0);
 }
 
+// Playing moves the position by one frame at a time and most moves draw nothing new: the
+// picture after every move must still be the one a full redraw at that position gives.
+TEST_P(SliderTest, EveryPositionShowsWhatAFullRedrawThereShows) {
+    CSkinSliderCtrl fresh;
+    fresh.Create(38102, &parent);
+    fresh.setGeometry(slider.geometry());
+    fresh.SetImages(IDB_SEEK_PLAYED, IDB_SEEK_REMAINING, IDB_SEEK_THUMB, IDB_SEEK_THUMB_PRESSED);
+    int changes = 0;
+    QImage last = slider.Surface().Image();
+    for (int position : {0, 1, 2, 3, 5, 8, 13, 100, 101, 449, 450, 451, 898, 899, 450, 0}) {
+        slider.SetPos(position);
+        fresh.SetPos(position);
+        fresh.SetRange(0, 899);  // draws again whatever moved
+        ASSERT_EQ(slider.Surface().Image(), fresh.Surface().Image()) << position;
+        changes += slider.Surface().Image() != last;
+        last = slider.Surface().Image();
+    }
+    EXPECT_GE(changes, 8);  // the thumb did move
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, SliderTest, ::testing::Values(1.0, 2.0));
 
 }  // namespace
