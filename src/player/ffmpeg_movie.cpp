@@ -41,6 +41,8 @@ void FfmpegMovie::Close() {
     av_packet_free(&packet_);
     av_frame_free(&frame_);
     av_frame_free(&audioFrame_);
+    bands_.Detach();
+    bandsAttached_ = false;
     avcodec_free_context(&video_);
     avcodec_free_context(&audio_);
     avformat_close_input(&format_);
@@ -97,6 +99,9 @@ bool FfmpegMovie::Open(const std::string& path, int decodeThreads, bool withAudi
     if (video_->width <= 0 || video_->height <= 0 || video_->width > kMaxPictureSide ||
         video_->height > kMaxPictureSide)
         return fail("unusable picture size");
+
+    if (bandTarget_) bandsAttached_ = bands_.Attach(video_, bandTarget_);
+    bands_.SetEnabled(bandsOn_);
 
     frame_ = av_frame_alloc();
     audioFrame_ = av_frame_alloc();
@@ -198,6 +203,11 @@ int64_t FfmpegMovie::PtsOfPosition(int64_t position) const {
            static_cast<int64_t>(std::llround(static_cast<double>(frameTicks_[i]) * ptsPerTick_));
 }
 
+void FfmpegMovie::SetBandShrink(bool on) {
+    bandsOn_ = on;
+    bands_.SetEnabled(on);
+}
+
 void FfmpegMovie::LeaveKeyFramesOnlyAtNextKey() {
     if (keyOnly_) resumeAtKey_ = true;
 }
@@ -280,6 +290,7 @@ bool FfmpegMovie::SeekToKeyFrameBefore(int64_t position) {
     if (rc < 0)
         rc = av_seek_frame(format_, videoIndex_, pts, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
     avcodec_flush_buffers(video_);
+    bands_.Reset();
     if (audio_) avcodec_flush_buffers(audio_);
     drained_ = false;
     lastPosition_ = position - 1;
@@ -303,6 +314,7 @@ std::shared_ptr<DecodedPicture> FfmpegMovie::TakeCurrent() {
     if (!copy) return nullptr;
     av_frame_move_ref(copy.get(), frame_);
     auto picture = std::make_shared<DecodedPicture>();
+    picture->shrunk = bands_.Take(*copy);
     picture->keyFrame = copy->key_frame != 0;
     picture->rotation = info_.rotation;
     picture->frame = std::move(copy);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "player/band_shrink.h"
 #include "player/decoded_picture.h"
 #include "player/frame_timeline.h"
 #include "player/picture_converter.h"
@@ -51,6 +52,14 @@ class FfmpegMovie {
     // chooses from the movie's size and rate and the machine (DecodeThreadsFor). withAudio also
     // opens the first audio stream (a failure there leaves the movie silent).
     bool Open(const std::string& path, int decodeThreads, bool withAudio, std::string* error);
+    // Where the decoder can hand over finished rows (H.264 on one thread), pictures are
+    // shrunk to this size as they are decoded and handed on with the frame (TakeCurrent);
+    // set before Open.
+    void SetShownSize(BandShrink::TargetSize target) { bandTarget_ = std::move(target); }
+    // Whether pictures are shrunk as they are decoded (the decoder allows it and it is on).
+    bool ShrinksBands() const { return bandsAttached_ && bandsOn_; }
+    // Off while the frames decoded are not shown (a seek decoding up to its frame).
+    void SetBandShrink(bool on);
     const MovieInfo& Info() const { return info_; }
 
     enum class ReadResult { kFrame, kEnd, kError };
@@ -104,6 +113,10 @@ class FfmpegMovie {
     bool drained_ = false;  // end of file reached; the decoder is being drained
     int64_t lastPosition_ = -1;
     PictureConverter converter_;
+    BandShrink::TargetSize bandTarget_;
+    BandShrink bands_;  // on the video decoder while it is open
+    bool bandsAttached_ = false;
+    bool bandsOn_ = true;
     AudioCallback audioCallback_;
     std::vector<int16_t> audioBuffer_;
     MovieInfo info_;

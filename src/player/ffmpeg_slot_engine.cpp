@@ -30,6 +30,14 @@ std::unique_ptr<FfmpegSlotEngine> FfmpegSlotEngine::Open(const std::string& path
     }
     std::unique_ptr<FfmpegSlotEngine> engine(new FfmpegSlotEngine);
     const bool withAudio = options.audio != nullptr;
+    engine->output_ = options.output;
+    // Pictures shrunk as they are decoded, to the size the output shows them at.
+    FfmpegSlotEngine* self = engine.get();
+    engine->movie_.SetShownSize([self](PlayerSize decoded) {
+        const int rotation = self->movie_.Info().rotation;
+        return DecodedSizeFor(self->output_->PresentSize(DecodedSizeFor(decoded, rotation)),
+                              rotation);
+    });
     if (!engine->movie_.Open(path, options.decodeThreads, withAudio, error)) return nullptr;
     engine->info_ = engine->movie_.Info();
     // At a constant frame rate the frames sit at position x frame duration, the duration
@@ -40,14 +48,12 @@ std::unique_ptr<FfmpegSlotEngine> FfmpegSlotEngine::Open(const std::string& path
         if (error) *error = "the movie has no frames";
         return nullptr;
     }
-    engine->output_ = options.output;
     engine->notify_ = options.notify;
     engine->noticeSerial_ = options.noticeSerial;
     engine->clock_ = options.clock;
     engine->load_ = options.load;
     engine->yieldsFirst_ = options.yieldsFirst;
     if (engine->info_.hasAudio && options.audio) {
-        FfmpegSlotEngine* self = engine.get();
         if (options.audio->Start(
                 engine->info_.audioSampleRate, engine->info_.audioChannels,
                 [self] {
@@ -335,6 +341,13 @@ DecodedPtr FfmpegSlotEngine::DecodeSeek(int64_t target, bool exact) {
     int64_t lastSeen = -1;
     const bool keyOnly = movie_.KeyFramesOnly();
     if (exact) movie_.SetKeyFramesOnly(false);
+    // The frames before the one looked for are not shown: not shrunk on the way either (the
+    // presenter shrinks the one found).
+    movie_.SetBandShrink(false);
+    struct BandsBackOn {
+        FfmpegMovie& movie;
+        ~BandsBackOn() { movie.SetBandShrink(true); }
+    } bandsBackOn{movie_};
     DecodedPtr result;
     for (int attempt = 0; attempt < 6 && !result; ++attempt) {
         movie_.SeekToKeyFrameBefore(seekFrom);

@@ -99,11 +99,19 @@ bool PictureConverter::ConvertInto(const AVFrame& picture, uint8_t* pixels, int 
         copy.format = picture.format;
         return ConvertInto(copy, pixels, stride);
     }
-    SwsContext* before = sws_;
-    sws_ = sws_getCachedContext(sws_, w, h, src, width, height, AV_PIX_FMT_BGRA, SWS_BILINEAR,
-                                nullptr, nullptr, nullptr);
+    // Kept while the sizes and the format stay the same. (The library's own cache compares
+    // the flags too, which it changes itself for odd widths: it would make a new context for
+    // every picture, possibly at the old one's address, and the colours set on the old one
+    // would be lost.)
+    const ContextKey key{w, h, src, width, height};
+    if (!sws_ || !(key == key_)) {
+        sws_freeContext(sws_);
+        sws_ = sws_getContext(w, h, src, width, height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr,
+                              nullptr, nullptr);
+        key_ = key;
+        format_ = -1;
+    }
     if (!sws_) return false;
-    if (sws_ != before) format_ = -1;
     const int matrix = picture.colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT;
     if (src != format_ || int(fullRange) != range_ || matrix != matrix_) {
         sws_setColorspaceDetails(sws_, sws_getCoefficients(matrix), fullRange ? 1 : 0,

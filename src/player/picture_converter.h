@@ -40,7 +40,12 @@ class PictureConverter {
     // The 4:2:0 picture resized into scaled_; null on failure.
     const AVFrame* Shrink(const AVFrame& picture, int width, int height);
 
+    struct ContextKey {
+        int width = 0, height = 0, format = -1, toWidth = 0, toHeight = 0;
+        bool operator==(const ContextKey&) const = default;
+    };
     SwsContext* sws_ = nullptr;
+    ContextKey key_;  // what sws_ was made for
     SwsContext* shrinkSws_ = nullptr;
     PlaneShrinker lumaShrinker_;
     PlaneShrinker chromaShrinker_;

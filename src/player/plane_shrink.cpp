@@ -195,11 +195,11 @@ int PlaneShrinker::DownWeight(int y, int row) const {
         .weight[static_cast<size_t>(y) * static_cast<size_t>(down_.taps) + static_cast<size_t>(k)];
 }
 
-bool PlaneShrinker::Shrink(const uint8_t* src, int srcStride, int srcWidth, int srcHeight,
-                           uint8_t* dst, int dstStride, int dstWidth, int dstHeight,
-                           bool portable) {
-    if (!src || !dst || dstWidth < 1 || dstHeight < 1 || dstWidth > srcWidth ||
-        dstHeight > srcHeight || srcStride < srcWidth || dstStride < dstWidth)
+bool PlaneShrinker::Start(int srcWidth, int srcHeight, uint8_t* dst, int dstStride, int dstWidth,
+                          int dstHeight, bool portable) {
+    dst_ = nullptr;
+    if (!dst || dstWidth < 1 || dstHeight < 1 || dstWidth > srcWidth || dstHeight > srcHeight ||
+        dstStride < dstWidth)
         return false;
     if (across_.source != srcWidth || across_.target != dstWidth)
         across_ = PlanShrinkAxis(srcWidth, dstWidth, kAcrossOne, 4);
@@ -216,37 +216,65 @@ bool PlaneShrinker::Shrink(const uint8_t* src, int srcStride, int srcWidth, int 
     const size_t width = static_cast<size_t>(srcWidth);
     row_.resize(width);
     sums_.assign(2 * width, 0);
-    uint16_t* sum0 = sums_.data();          // the output row being summed
-    uint16_t* sum1 = sums_.data() + width;  // the one after it
+    sum0_ = sums_.data();
+    sum1_ = sums_.data() + width;
+    dst_ = dst;
+    dstStride_ = dstStride;
+    portable_ = portable;
+    nextRow_ = 0;
+    nextOut_ = 0;
+    return true;
+}
+
+bool PlaneShrinker::AddRows(const uint8_t* rows, int stride, int count) {
+    const int srcWidth = across_.source;
+    if (!dst_ || !rows || count < 0 || stride < srcWidth || count > down_.source - nextRow_)
+        return false;
     // Each source row is read once, in order, and added to the (at most two) output rows it
     // falls into; an output row whose last source row is in goes across and out.
-    int y = 0;
-    for (int j = 0; j < srcHeight && y < dstHeight; ++j) {
-        const uint8_t* line = src + static_cast<ptrdiff_t>(j) * srcStride;
+    const int dstHeight = down_.target;
+    for (int i = 0; i < count && nextOut_ < dstHeight; ++i) {
+        const int j = nextRow_ + i;
+        const uint8_t* line = rows + static_cast<ptrdiff_t>(i) * stride;
+        const int y = nextOut_;
         const int w0 = DownWeight(y, j);
         const int w1 = y + 1 < dstHeight ? DownWeight(y + 1, j) : 0;
 #if QUORVA_SHRINK_SSE2
-        if (!portable)
-            AddRowSse2(line, srcWidth, w0, w1, sum0, sum1);
+        if (!portable_)
+            AddRowSse2(line, srcWidth, w0, w1, sum0_, sum1_);
         else
 #endif
-            AddRowPortable(line, srcWidth, w0, w1, sum0, sum1);
+            AddRowPortable(line, srcWidth, w0, w1, sum0_, sum1_);
         if (j < lastRow_[static_cast<size_t>(y)]) continue;
-        uint8_t* out = dst + static_cast<ptrdiff_t>(y) * dstStride;
+        uint8_t* out = dst_ + static_cast<ptrdiff_t>(y) * dstStride_;
 #if QUORVA_SHRINK_SSE2
-        if (!portable) {
-            TakeRowSse2(sum0, srcWidth, row_.data());
+        if (!portable_) {
+            TakeRowSse2(sum0_, srcWidth, row_.data());
             ShrinkRowSse2(row_.data(), across_, out);
         } else
 #endif
         {
-            TakeRowPortable(sum0, srcWidth, row_.data());
+            TakeRowPortable(sum0_, srcWidth, row_.data());
             ShrinkRowPortable(row_.data(), across_, out);
         }
-        std::swap(sum0, sum1);
-        ++y;
+        std::swap(sum0_, sum1_);
+        ++nextOut_;
     }
+    nextRow_ += count;
     return true;
+}
+
+bool PlaneShrinker::Done() const {
+    return dst_ != nullptr && nextOut_ == down_.target;
+}
+
+bool PlaneShrinker::Shrink(const uint8_t* src, int srcStride, int srcWidth, int srcHeight,
+                           uint8_t* dst, int dstStride, int dstWidth, int dstHeight,
+                           bool portable) {
+    if (!src || srcStride < srcWidth ||
+        !Start(srcWidth, srcHeight, dst, dstStride, dstWidth, dstHeight, portable))
+        return false;
+    return AddRows(src, srcStride, srcHeight) && Done();
 }
 
 }  // namespace quorva

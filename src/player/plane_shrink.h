@@ -37,6 +37,17 @@ class PlaneShrinker {
     bool Shrink(const uint8_t* src, int srcStride, int srcWidth, int srcHeight, uint8_t* dst,
                 int dstStride, int dstWidth, int dstHeight, bool portable = false);
 
+    // The same, a band of rows at a time, as a decoder finishes them: Start with the sizes
+    // (false, and nothing to add, unless 1 <= dst <= src), then AddRows with the source rows
+    // in order from the top (false, taking none, when they would run past the bottom); the
+    // output rows are written as soon as their source rows are in. Done once every output
+    // row is written.
+    bool Start(int srcWidth, int srcHeight, uint8_t* dst, int dstStride, int dstWidth,
+               int dstHeight, bool portable = false);
+    bool AddRows(const uint8_t* rows, int stride, int count);
+    bool Done() const;
+    int NextRow() const { return nextRow_; }  // the source row AddRows takes next
+
   private:
     // The weight of a source row in output row y (0 when it falls outside).
     int DownWeight(int y, int row) const;
@@ -46,6 +57,13 @@ class PlaneShrinker {
     std::vector<int> lastRow_;    // the last source row of each output row
     std::vector<uint16_t> sums_;  // two output rows' source rows, weighted and added
     std::vector<uint16_t> row_;   // an output row's sums, halved, ready to go across
+    uint16_t* sum0_ = nullptr;    // the output row being summed
+    uint16_t* sum1_ = nullptr;    // the one after it
+    uint8_t* dst_ = nullptr;      // null until started
+    int dstStride_ = 0;
+    bool portable_ = false;
+    int nextRow_ = 0;  // source rows taken
+    int nextOut_ = 0;  // output rows written
 };
 
 }  // namespace quorva

@@ -47,8 +47,7 @@ bool ConvertStaysInside(PictureConverter& converter, FramePool& pool, const AVFr
     if (height <= 0) height = picture.height;
     auto frame = pool.Acquire(width, height);
     std::vector<uint8_t> guarded(frame->pixels.size() + kGuardBytes, kGuard);
-    if (!converter.ConvertInto(picture, guarded.data(), frame->stride, width, height))
-        return false;
+    if (!converter.ConvertInto(picture, guarded.data(), frame->stride, width, height)) return false;
     return std::all_of(guarded.begin() + static_cast<long>(frame->pixels.size()), guarded.end(),
                        [](uint8_t b) { return b == kGuard; });
 }
@@ -75,8 +74,7 @@ TEST(PictureBuffers, EverySizeAndFormatStaysInsideItsFrame) {
             // Resized as the presenter converts for a smaller window (odd sizes included).
             const int w2 = std::max(1, w * 2 / 3), h2 = std::max(1, (h + 1) / 2);
             EXPECT_TRUE(ConvertStaysInside(converter, *pool, *picture, w2, h2))
-                << av_get_pix_fmt_name(format) << " " << w << "x" << h << " to " << w2 << "x"
-                << h2;
+                << av_get_pix_fmt_name(format) << " " << w << "x" << h << " to " << w2 << "x" << h2;
             // The pool's own frames, as the engine converts (a write past them shows under
             // valgrind and AddressSanitizer).
             auto frame = converter.Convert(*picture, *pool);
@@ -126,6 +124,38 @@ TEST(PictureBuffers, TurningKeepsEveryPixel) {
     EXPECT_EQ(at(*three, 0, 0), 2);
     EXPECT_EQ(at(*three, 1, 2), 10);
     EXPECT_FALSE(TurnPicture(*picture, 45, *pool));
+}
+
+// The colours a picture asks for (full range, the HD matrix) hold for every picture, also at
+// the odd widths a movie view often has: each conversion gives what the first one gave, and
+// full range differs from limited range.
+TEST(PictureBuffers, ColoursHoldForEveryPictureAtOddWidths) {
+    auto pool = FramePool::Create();
+    for (auto [w, h] : {std::pair{671, 380}, {461, 259}, {1, 1}, {640, 360}}) {
+        FrameHandle picture = MakePicture(w, h, AV_PIX_FMT_YUV420P);
+        ASSERT_TRUE(picture);
+        picture->colorspace = AVCOL_SPC_BT709;
+        auto pixelsOf = [&](PictureConverter& converter, AVColorRange range) {
+            picture->color_range = range;
+            auto frame = converter.Convert(*picture, *pool);
+            std::vector<uint8_t> rows;
+            for (int y = 0; frame && y < frame->height; ++y)
+                rows.insert(rows.end(), frame->Row(y), frame->Row(y) + frame->width * 4);
+            return rows;
+        };
+        PictureConverter fresh;
+        const auto full = pixelsOf(fresh, AVCOL_RANGE_JPEG);
+        PictureConverter limited;
+        const auto narrow = pixelsOf(limited, AVCOL_RANGE_MPEG);
+        EXPECT_NE(full, narrow) << w << "x" << h;
+        PictureConverter converter;
+        for (AVColorRange range : {AVCOL_RANGE_JPEG, AVCOL_RANGE_MPEG}) {
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(pixelsOf(converter, range), range == AVCOL_RANGE_JPEG ? full : narrow)
+                    << w << "x" << h << " range " << range << " #" << i;
+            }
+        }
+    }
 }
 
 }  // namespace

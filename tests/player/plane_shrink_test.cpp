@@ -125,6 +125,32 @@ TEST(PlaneShrink, SizesItCannotShrinkToAreRefusedAndNothingIsWritten) {
     EXPECT_TRUE(PlanShrinkAxis(10, 11, 256).first.empty());
 }
 
+// A decoder hands its rows over in bands as it finishes them: any banding gives the picture
+// a whole-plane shrink gives.
+TEST(PlaneShrink, BandsOfAnySizeGiveTheWholePlanesResult) {
+    const Plane source = Picture(1920, 1080, 7);
+    const Plane whole = Shrunk(source, 671, 380, false);
+    std::mt19937 random(11);
+    for (int run = 0; run < 4; ++run) {
+        Plane out{671, 380, 671 + 7, std::vector<uint8_t>((671 + 7) * 380, 0xAB)};
+        PlaneShrinker shrinker;
+        ASSERT_TRUE(shrinker.Start(1920, 1080, out.bytes.data(), out.stride, 671, 380));
+        int row = 0;
+        while (row < 1080) {
+            EXPECT_FALSE(shrinker.Done());
+            const int band = std::min<int>(1080 - row, 1 + int(random() % (run == 0 ? 2 : 40)));
+            ASSERT_TRUE(
+                shrinker.AddRows(&source.bytes[size_t(row * source.stride)], source.stride, band));
+            row += band;
+            EXPECT_EQ(shrinker.NextRow(), row);
+        }
+        EXPECT_TRUE(shrinker.Done());
+        EXPECT_EQ(out.bytes, whole.bytes) << "run " << run;
+        // Rows past the bottom are refused.
+        EXPECT_FALSE(shrinker.AddRows(source.bytes.data(), source.stride, 1));
+    }
+}
+
 TEST(PlaneShrink, AxisWeightsAddUpAndStayInsideTheSource) {
     for (int source : {1, 2, 3, 7, 100, 1080, 1920}) {
         for (int target = 1; target <= source; target += std::max(1, source / 13)) {
