@@ -115,10 +115,9 @@ void BandShrink::Band(const AVFrame& src, int y, int height) {
     // odd last luma row, with the last band).
     const int c0 = blue_.NextRow();
     const int c1 = y + rows == size_.height ? (size_.height + 1) / 2 : (y + rows) / 2;
-    const ptrdiff_t l0 = src.linesize[0], l1 = src.linesize[1], l2 = src.linesize[2];
-    const bool fed = luma_.AddRows(src.data[0] + y * l0, src.linesize[0], rows) &&
-                     (c1 <= c0 || (blue_.AddRows(src.data[1] + c0 * l1, src.linesize[1], c1 - c0) &&
-                                   red_.AddRows(src.data[2] + c0 * l2, src.linesize[2], c1 - c0)));
+    const bool fed = luma_.RowsReady(src.data[0], src.linesize[0], y + rows) &&
+                     (c1 <= c0 || (blue_.RowsReady(src.data[1], src.linesize[1], c1) &&
+                                   red_.RowsReady(src.data[2], src.linesize[2], c1)));
     if (!fed) {
         key_ = nullptr;
         planes_.reset();

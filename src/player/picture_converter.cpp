@@ -33,7 +33,6 @@ AVPixelFormat PlainFormat(AVPixelFormat f, bool* fullRange) {
 }  // namespace
 
 PictureConverter::~PictureConverter() {
-    sws_freeContext(sws_);
     sws_freeContext(shrinkSws_);
     av_frame_free(&scaled_);
 }
@@ -99,30 +98,56 @@ bool PictureConverter::ConvertInto(const AVFrame& picture, uint8_t* pixels, int 
         copy.format = picture.format;
         return ConvertInto(copy, pixels, stride);
     }
+    const int matrix = picture.colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT;
+    uint8_t* dst[4] = {pixels, nullptr, nullptr, nullptr};
+    int dstStride[4] = {stride, 0, 0, 0};
+    if (src == AV_PIX_FMT_YUV420P && width == w && height == h && h >= 3 && h % 2 == 1) {
+        // The library's fast conversion takes pictures of even height only (an odd one goes
+        // through its scaler, ten times slower): all rows but the last, then the last alone.
+        SwsContext* most = whole_.Ready({w, h - 1, src, w, h - 1}, matrix, fullRange);
+        SwsContext* last = lastRow_.Ready({w, 1, src, w, 1}, matrix, fullRange);
+        if (!most || !last ||
+            sws_scale(most, picture.data, picture.linesize, 0, h - 1, dst, dstStride) != h - 1)
+            return false;
+        const int chromaRow = (h - 1) / 2;
+        const uint8_t* lastSrc[4] = {picture.data[0] + (h - 1) * picture.linesize[0],
+                                     picture.data[1] + chromaRow * picture.linesize[1],
+                                     picture.data[2] + chromaRow * picture.linesize[2], nullptr};
+        uint8_t* lastDst[4] = {pixels + static_cast<ptrdiff_t>(h - 1) * stride, nullptr, nullptr,
+                               nullptr};
+        return sws_scale(last, lastSrc, picture.linesize, 0, 1, lastDst, dstStride) == 1;
+    }
+    SwsContext* context = whole_.Ready({w, h, src, width, height}, matrix, fullRange);
+    return context &&
+           sws_scale(context, picture.data, picture.linesize, 0, h, dst, dstStride) == height;
+}
+
+SwsContext* PictureConverter::Conversion::Ready(const ContextKey& want, int matrix,
+                                                bool fullRange) {
     // Kept while the sizes and the format stay the same. (The library's own cache compares
     // the flags too, which it changes itself for odd widths: it would make a new context for
     // every picture, possibly at the old one's address, and the colours set on the old one
     // would be lost.)
-    const ContextKey key{w, h, src, width, height};
-    if (!sws_ || !(key == key_)) {
-        sws_freeContext(sws_);
-        sws_ = sws_getContext(w, h, src, width, height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr,
-                              nullptr, nullptr);
-        key_ = key;
-        format_ = -1;
+    if (!context || !(want == key)) {
+        sws_freeContext(context);
+        context = sws_getContext(want.width, want.height, static_cast<AVPixelFormat>(want.format),
+                                 want.toWidth, want.toHeight, AV_PIX_FMT_BGRA, SWS_BILINEAR,
+                                 nullptr, nullptr, nullptr);
+        key = want;
+        colours = {};
     }
-    if (!sws_) return false;
-    const int matrix = picture.colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT;
-    if (src != format_ || int(fullRange) != range_ || matrix != matrix_) {
-        sws_setColorspaceDetails(sws_, sws_getCoefficients(matrix), fullRange ? 1 : 0,
+    if (!context) return nullptr;
+    const Colours now{matrix, fullRange};
+    if (!(now == colours)) {
+        sws_setColorspaceDetails(context, sws_getCoefficients(matrix), fullRange ? 1 : 0,
                                  sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-        format_ = src;
-        range_ = fullRange;
-        matrix_ = matrix;
+        colours = now;
     }
-    uint8_t* dst[4] = {pixels, nullptr, nullptr, nullptr};
-    int dstStride[4] = {stride, 0, 0, 0};
-    return sws_scale(sws_, picture.data, picture.linesize, 0, h, dst, dstStride) == height;
+    return context;
+}
+
+PictureConverter::Conversion::~Conversion() {
+    sws_freeContext(context);
 }
 
 std::shared_ptr<VideoFrame> PictureConverter::Convert(const AVFrame& picture, FramePool& pool,

@@ -44,15 +44,29 @@ class PictureConverter {
         int width = 0, height = 0, format = -1, toWidth = 0, toHeight = 0;
         bool operator==(const ContextKey&) const = default;
     };
-    SwsContext* sws_ = nullptr;
-    ContextKey key_;  // what sws_ was made for
+    // A conversion to 32-bit pixels, kept with the colours set on it.
+    struct Conversion {
+        struct Colours {
+            int matrix = -1;
+            bool fullRange = false;
+            bool operator==(const Colours&) const = default;
+        };
+        SwsContext* context = nullptr;
+        ContextKey key;
+        Colours colours;
+        Conversion() = default;
+        Conversion(const Conversion&) = delete;
+        Conversion& operator=(const Conversion&) = delete;
+        ~Conversion();
+        // The context for these sizes and colours; null when the library refuses them.
+        SwsContext* Ready(const ContextKey& want, int matrix, bool fullRange);
+    };
+    Conversion whole_;
+    Conversion lastRow_;  // the last row of a 4:2:0 picture of odd height
     SwsContext* shrinkSws_ = nullptr;
     PlaneShrinker lumaShrinker_;
     PlaneShrinker chromaShrinker_;
     AVFrame* scaled_ = nullptr;
-    int format_ = -1;  // source format, range and matrix the converter was set up for
-    int range_ = -1;
-    int matrix_ = -1;
 };
 
 }  // namespace quorva

@@ -21,20 +21,17 @@ constexpr int kAcrossOne = 16384;
 constexpr int kAcrossShift = 21;
 constexpr int32_t kAcrossRound = 1 << (kAcrossShift - 1);
 
-// Adds one source row, weighted, to the sums of the one or two output rows it falls into.
-void AddRowPortable(const uint8_t* src, int width, int w0, int w1, uint16_t* sum0, uint16_t* sum1,
-                    int from = 0) {
+// One output row's source rows, weighted (the weights adding up to 256) and halved, so that a
+// row value is at most 255 * 128 and fits the signed 16 bits of the pass across. Rows of
+// weight 0 are not read.
+void WeighRowsPortable(const uint8_t* plane, ptrdiff_t stride, int width, int first,
+                       const int16_t* w, int taps, uint16_t* row, int from = 0) {
     for (int x = from; x < width; ++x) {
-        sum0[x] = static_cast<uint16_t>(sum0[x] + w0 * src[x]);
-        sum1[x] = static_cast<uint16_t>(sum1[x] + w1 * src[x]);
-    }
-}
-
-// An output row's sums, halved, into row; the sums cleared for the next output row.
-void TakeRowPortable(uint16_t* sum, int width, uint16_t* row, int from = 0) {
-    for (int x = from; x < width; ++x) {
-        row[x] = static_cast<uint16_t>(sum[x] >> 1);
-        sum[x] = 0;
+        unsigned sum = 0;
+        for (int k = 0; k < taps; ++k) {
+            if (w[k] != 0) sum += unsigned(w[k]) * plane[(first + k) * stride + x];
+        }
+        row[x] = static_cast<uint16_t>(sum >> 1);
     }
 }
 
@@ -52,39 +49,32 @@ void ShrinkRowPortable(const uint16_t* row, const ShrinkAxis& axis, uint8_t* out
 
 #if QUORVA_SHRINK_SSE2
 
-void AddRowSse2(const uint8_t* src, int width, int w0, int w1, uint16_t* sum0, uint16_t* sum1) {
+void WeighRowsSse2(const uint8_t* plane, ptrdiff_t stride, int width, int first, const int16_t* w,
+                   int taps, uint16_t* row) {
+    // The rows of weight 0 left out (at most 8 rows an output row here).
+    const uint8_t* rows[8];
+    __m128i weights[8];
+    int n = 0;
+    for (int k = 0; k < taps; ++k) {
+        if (w[k] == 0) continue;
+        if (n == 8) return WeighRowsPortable(plane, stride, width, first, w, taps, row);
+        rows[n] = plane + (first + k) * stride;
+        weights[n++] = _mm_set1_epi16(w[k]);
+    }
     const __m128i zero = _mm_setzero_si128();
-    const __m128i v0 = _mm_set1_epi16(static_cast<int16_t>(w0));
-    const __m128i v1 = _mm_set1_epi16(static_cast<int16_t>(w1));
-    auto add = [](uint16_t* at, __m128i value) {
-        __m128i* p = reinterpret_cast<__m128i*>(at);
-        _mm_storeu_si128(p, _mm_add_epi16(_mm_loadu_si128(p), value));
-    };
     int x = 0;
     for (; x + 16 <= width; x += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
-        const __m128i lo = _mm_unpacklo_epi8(v, zero);
-        const __m128i hi = _mm_unpackhi_epi8(v, zero);
-        add(sum0 + x, _mm_mullo_epi16(lo, v0));
-        add(sum0 + x + 8, _mm_mullo_epi16(hi, v0));
-        if (w1 != 0) {
-            add(sum1 + x, _mm_mullo_epi16(lo, v1));
-            add(sum1 + x + 8, _mm_mullo_epi16(hi, v1));
+        __m128i lo = zero;
+        __m128i hi = zero;
+        for (int k = 0; k < n; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + x));
+            lo = _mm_add_epi16(lo, _mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), weights[k]));
+            hi = _mm_add_epi16(hi, _mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), weights[k]));
         }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_srli_epi16(lo, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x + 8), _mm_srli_epi16(hi, 1));
     }
-    AddRowPortable(src, width, w0, w1, sum0, sum1, x);
-}
-
-void TakeRowSse2(uint16_t* sum, int width, uint16_t* row) {
-    const __m128i zero = _mm_setzero_si128();
-    int x = 0;
-    for (; x + 8 <= width; x += 8) {
-        __m128i* p = reinterpret_cast<__m128i*>(sum + x);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
-                         _mm_srli_epi16(_mm_loadu_si128(p), 1));
-        _mm_storeu_si128(p, zero);
-    }
-    TakeRowPortable(sum, width, row, x);
+    WeighRowsPortable(plane, stride, width, first, w, taps, row, x);
 }
 
 // Four output pixels' sums (one 32-bit lane each) to four bytes.
@@ -188,13 +178,6 @@ ShrinkAxis PlanShrinkAxis(int source, int target, int one, int tapsMultiple) {
     return axis;
 }
 
-int PlaneShrinker::DownWeight(int y, int row) const {
-    const int k = row - down_.first[static_cast<size_t>(y)];
-    if (k < 0 || k >= down_.taps) return 0;
-    return down_
-        .weight[static_cast<size_t>(y) * static_cast<size_t>(down_.taps) + static_cast<size_t>(k)];
-}
-
 bool PlaneShrinker::Start(int srcWidth, int srcHeight, uint8_t* dst, int dstStride, int dstWidth,
                           int dstHeight, bool portable) {
     dst_ = nullptr;
@@ -207,60 +190,44 @@ bool PlaneShrinker::Start(int srcWidth, int srcHeight, uint8_t* dst, int dstStri
         down_ = PlanShrinkAxis(srcHeight, dstHeight, kDownOne);
         lastRow_.resize(static_cast<size_t>(dstHeight));
         for (int y = 0; y < dstHeight; ++y) {
+            const int16_t* w = &down_.weight[static_cast<size_t>(y) * down_.taps];
             int k = down_.taps - 1;
-            while (k > 0 && DownWeight(y, down_.first[static_cast<size_t>(y)] + k) == 0)
+            while (k > 0 && w[k] == 0)
                 --k;
             lastRow_[static_cast<size_t>(y)] = down_.first[static_cast<size_t>(y)] + k;
         }
     }
-    const size_t width = static_cast<size_t>(srcWidth);
-    row_.resize(width);
-    sums_.assign(2 * width, 0);
-    sum0_ = sums_.data();
-    sum1_ = sums_.data() + width;
+    row_.resize(static_cast<size_t>(srcWidth));
     dst_ = dst;
     dstStride_ = dstStride;
     portable_ = portable;
-    nextRow_ = 0;
+    ready_ = 0;
     nextOut_ = 0;
     return true;
 }
 
-bool PlaneShrinker::AddRows(const uint8_t* rows, int stride, int count) {
+bool PlaneShrinker::RowsReady(const uint8_t* plane, int stride, int rows) {
     const int srcWidth = across_.source;
-    if (!dst_ || !rows || count < 0 || stride < srcWidth || count > down_.source - nextRow_)
-        return false;
-    // Each source row is read once, in order, and added to the (at most two) output rows it
-    // falls into; an output row whose last source row is in goes across and out.
-    const int dstHeight = down_.target;
-    for (int i = 0; i < count && nextOut_ < dstHeight; ++i) {
-        const int j = nextRow_ + i;
-        const uint8_t* line = rows + static_cast<ptrdiff_t>(i) * stride;
-        const int y = nextOut_;
-        const int w0 = DownWeight(y, j);
-        const int w1 = y + 1 < dstHeight ? DownWeight(y + 1, j) : 0;
-#if QUORVA_SHRINK_SSE2
-        if (!portable_)
-            AddRowSse2(line, srcWidth, w0, w1, sum0_, sum1_);
-        else
-#endif
-            AddRowPortable(line, srcWidth, w0, w1, sum0_, sum1_);
-        if (j < lastRow_[static_cast<size_t>(y)]) continue;
+    if (!dst_ || !plane || stride < srcWidth || rows < ready_ || rows > down_.source) return false;
+    ready_ = rows;
+    // Every output row whose source rows are all in, each source row weighted in place.
+    while (nextOut_ < down_.target && lastRow_[static_cast<size_t>(nextOut_)] < rows) {
+        const size_t y = static_cast<size_t>(nextOut_);
+        const int first = down_.first[y];
+        const int16_t* w = &down_.weight[y * static_cast<size_t>(down_.taps)];
         uint8_t* out = dst_ + static_cast<ptrdiff_t>(y) * dstStride_;
 #if QUORVA_SHRINK_SSE2
         if (!portable_) {
-            TakeRowSse2(sum0_, srcWidth, row_.data());
+            WeighRowsSse2(plane, stride, srcWidth, first, w, down_.taps, row_.data());
             ShrinkRowSse2(row_.data(), across_, out);
         } else
 #endif
         {
-            TakeRowPortable(sum0_, srcWidth, row_.data());
+            WeighRowsPortable(plane, stride, srcWidth, first, w, down_.taps, row_.data());
             ShrinkRowPortable(row_.data(), across_, out);
         }
-        std::swap(sum0_, sum1_);
         ++nextOut_;
     }
-    nextRow_ += count;
     return true;
 }
 
@@ -274,7 +241,7 @@ bool PlaneShrinker::Shrink(const uint8_t* src, int srcStride, int srcWidth, int 
     if (!src || srcStride < srcWidth ||
         !Start(srcWidth, srcHeight, dst, dstStride, dstWidth, dstHeight, portable))
         return false;
-    return AddRows(src, srcStride, srcHeight) && Done();
+    return RowsReady(src, srcStride, srcHeight) && Done();
 }
 
 }  // namespace quorva

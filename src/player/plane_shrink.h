@@ -1,11 +1,10 @@
 // Shrinking one 8-bit picture plane (a luma or a chroma plane of a decoded picture) to a
 // smaller size by area averaging: each output pixel is the mean of the source area it
 // covers, partly covered source pixels counting by the part they cover. Fixed-point weights
-// that add up exactly, so a flat area keeps its value. Each source row is read once, top to
-// bottom;
-// on x86-64 both passes run on SSE2 (the machine's baseline), elsewhere on the portable loops,
-// with the same arithmetic and so the same result. The weights are kept while the sizes stay
-// the same.
+// that add up exactly, so a flat area keeps its value. The output rows are made top to
+// bottom, each from its own source rows; on x86-64 both passes run on SSE2 (the machine's
+// baseline), elsewhere on the portable loops, with the same arithmetic and so the same
+// result. The weights are kept while the sizes stay the same.
 #pragma once
 
 #include <cstdint>
@@ -38,31 +37,25 @@ class PlaneShrinker {
                 int dstStride, int dstWidth, int dstHeight, bool portable = false);
 
     // The same, a band of rows at a time, as a decoder finishes them: Start with the sizes
-    // (false, and nothing to add, unless 1 <= dst <= src), then AddRows with the source rows
-    // in order from the top (false, taking none, when they would run past the bottom); the
-    // output rows are written as soon as their source rows are in. Done once every output
-    // row is written.
+    // (false, and nothing to take, unless 1 <= dst <= src), then RowsReady each time more
+    // of the plane's rows, from the top down, are final (the same plane throughout; false,
+    // taking nothing, when the count goes back or past the bottom). An output row is written
+    // as soon as its source rows are in. Done once every output row is written.
     bool Start(int srcWidth, int srcHeight, uint8_t* dst, int dstStride, int dstWidth,
                int dstHeight, bool portable = false);
-    bool AddRows(const uint8_t* rows, int stride, int count);
+    bool RowsReady(const uint8_t* plane, int stride, int rows);
     bool Done() const;
-    int NextRow() const { return nextRow_; }  // the source row AddRows takes next
+    int NextRow() const { return ready_; }  // the rows taken as final so far
 
   private:
-    // The weight of a source row in output row y (0 when it falls outside).
-    int DownWeight(int y, int row) const;
-
     ShrinkAxis across_;
     ShrinkAxis down_;
-    std::vector<int> lastRow_;    // the last source row of each output row
-    std::vector<uint16_t> sums_;  // two output rows' source rows, weighted and added
-    std::vector<uint16_t> row_;   // an output row's sums, halved, ready to go across
-    uint16_t* sum0_ = nullptr;    // the output row being summed
-    uint16_t* sum1_ = nullptr;    // the one after it
-    uint8_t* dst_ = nullptr;      // null until started
+    std::vector<int> lastRow_;   // the last source row of weight above 0 of each output row
+    std::vector<uint16_t> row_;  // an output row's source rows, weighted, ready to go across
+    uint8_t* dst_ = nullptr;     // null until started
     int dstStride_ = 0;
     bool portable_ = false;
-    int nextRow_ = 0;  // source rows taken
+    int ready_ = 0;    // source rows final so far
     int nextOut_ = 0;  // output rows written
 };
 

@@ -6,9 +6,11 @@
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -155,6 +157,50 @@ TEST(PictureBuffers, ColoursHoldForEveryPictureAtOddWidths) {
                     << w << "x" << h << " range " << range << " #" << i;
             }
         }
+    }
+}
+
+// A 4:2:0 picture of odd height is converted in two parts (the library's fast conversion
+// takes even heights only): every row but the last is what the fast conversion gives for the
+// picture with its last row repeated below, and the last row is close to it.
+TEST(PictureBuffers, OddHeightsConvertAsTheFastConversionDoes) {
+    auto pool = FramePool::Create();
+    for (auto [w, h] : {std::pair{671, 379}, {458, 259}, {17, 3}, {2, 5}}) {
+        FrameHandle picture = MakePicture(w, h, AV_PIX_FMT_YUV420P);
+        ASSERT_TRUE(picture);
+        picture->colorspace = AVCOL_SPC_BT709;
+        PictureConverter converter;
+        auto ours = converter.Convert(*picture, *pool);
+        ASSERT_TRUE(ours);
+        // The same planes one row taller, the last luma row repeated.
+        FrameHandle taller = MakePicture(w, h + 1, AV_PIX_FMT_YUV420P);
+        ASSERT_TRUE(taller);
+        for (int p = 0; p < 3; ++p) {
+            const int rows = p == 0 ? h : (h + 1) / 2;
+            const int bytes = p == 0 ? w : (w + 1) / 2;
+            for (int y = 0; y < rows; ++y)
+                std::copy_n(picture->data[p] + y * picture->linesize[p], bytes,
+                            taller->data[p] + y * taller->linesize[p]);
+        }
+        std::copy_n(picture->data[0] + (h - 1) * picture->linesize[0], w,
+                    taller->data[0] + h * taller->linesize[0]);
+        SwsContext* fast = sws_getContext(w, h + 1, AV_PIX_FMT_YUV420P, w, h + 1, AV_PIX_FMT_BGRA,
+                                          SWS_BILINEAR, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(fast);
+        sws_setColorspaceDetails(fast, sws_getCoefficients(SWS_CS_ITU709), 0,
+                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+        auto theirs = pool->Acquire(w, h + 1);
+        uint8_t* dst[4] = {theirs->pixels.data(), nullptr, nullptr, nullptr};
+        int dstStride[4] = {theirs->stride, 0, 0, 0};
+        ASSERT_EQ(sws_scale(fast, taller->data, taller->linesize, 0, h + 1, dst, dstStride), h + 1);
+        sws_freeContext(fast);
+        for (int y = 0; y + 1 < h; ++y)
+            ASSERT_TRUE(std::equal(ours->Row(y), ours->Row(y) + w * 4, theirs->Row(y)))
+                << w << "x" << h << " row " << y;
+        double sum = 0;
+        for (int x = 0; x < w * 4; ++x)
+            sum += std::abs(ours->Row(h - 1)[x] - theirs->Row(h - 1)[x]);
+        EXPECT_LT(sum / (w * 4), 8.0) << w << "x" << h << " last row";
     }
 }
 

@@ -139,15 +139,15 @@ TEST(PlaneShrink, BandsOfAnySizeGiveTheWholePlanesResult) {
         while (row < 1080) {
             EXPECT_FALSE(shrinker.Done());
             const int band = std::min<int>(1080 - row, 1 + int(random() % (run == 0 ? 2 : 40)));
-            ASSERT_TRUE(
-                shrinker.AddRows(&source.bytes[size_t(row * source.stride)], source.stride, band));
+            ASSERT_TRUE(shrinker.RowsReady(source.bytes.data(), source.stride, row + band));
             row += band;
             EXPECT_EQ(shrinker.NextRow(), row);
         }
         EXPECT_TRUE(shrinker.Done());
         EXPECT_EQ(out.bytes, whole.bytes) << "run " << run;
-        // Rows past the bottom are refused.
-        EXPECT_FALSE(shrinker.AddRows(source.bytes.data(), source.stride, 1));
+        // Rows past the bottom, or going back, are refused.
+        EXPECT_FALSE(shrinker.RowsReady(source.bytes.data(), source.stride, 1081));
+        EXPECT_FALSE(shrinker.RowsReady(source.bytes.data(), source.stride, 1000));
     }
 }
 
