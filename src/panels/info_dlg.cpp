@@ -171,14 +171,14 @@ QImage CInfoDlg::Render() const {
     QImage image(size(), QImage::Format_RGB32);
     image.fill(Qt::black);
     QPainter painter(&image);
-    PaintInfoPanel(painter, image.size(), state_, look_);
+    PaintInfoPanel(painter, image.size(), state_, look_, &backdrop_);
     return image;
 }
 
 void CInfoDlg::paintEvent(QPaintEvent*) {
     dirty_ = false;
     PaintThroughSurface(*this, sharedSurface_, ownSurface_, [this](QPainter& off) {
-        PaintInfoPanel(off, size(), state_, look_);
+        PaintInfoPanel(off, size(), state_, look_, &backdrop_);
         return true;
     });
 }

@@ -83,6 +83,7 @@ class CInfoDlg : public QWidget {
     std::array<CSkinButton*, 3> toggles_{};
     std::array<bool, 3> toggleStates_{true, true, true};
     QPointer<QObject> receiver_;
+    mutable InfoPanelBackdrop backdrop_;  // a cache, also for Render()
     COffScreenDC ownSurface_;
     COffScreenDC* sharedSurface_ = nullptr;
 };

@@ -99,10 +99,13 @@ QColor Dimmed(QColor c, double alpha) {
 // Text of the date placeholder: readable, clearly not a value.
 const QColor kPlaceholderText(0x6b, 0x70, 0x78);
 
-void PaintDate(QPainter& p, const InfoPanelBoxes& b, const InfoPanelState& st,
-               const PanelLook& look) {
+void PaintDateFrame(QPainter& p, const InfoPanelBoxes& b, const PanelLook& look) {
     const int pad = ScaledLength(5, look.s);
     Frame(p, IDB_INFO_DATE_FRAME, look.s, b.date, pad, ScaledLength(1, look.s) + 1);
+}
+
+void PaintDate(QPainter& p, const InfoPanelBoxes& b, const InfoPanelState& st,
+               const PanelLook& look) {
     p.setFont(look.f13);
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
     const std::optional<std::string> text =
@@ -122,23 +125,39 @@ void PaintDate(QPainter& p, const InfoPanelBoxes& b, const InfoPanelState& st,
     p.drawText(area, flags, sample);
 }
 
+// Left-aligned on the line of the date, so the two texts of the top row line up.
+QRect RateLine(const InfoPanelBoxes& b) {
+    return QRect(b.rate.left(), b.date.top(), b.rate.width(), b.date.height());
+}
+
+void PaintRateFrame(QPainter& p, const InfoPanelBoxes& b, const InfoPanelState& st,
+                    const PanelLook& look) {
+    if (st.rateText.empty()) return;
+    const QRect frame = RateLine(b).adjusted(
+        -ScaledLength(6, look.s), -(ScaledLength(1, look.s) + 1), 0, ScaledLength(1, look.s) + 1);
+    Picture(p, IDB_INFO_RATE_FRAME, look.s, frame);
+}
+
 void PaintRate(QPainter& p, const InfoPanelBoxes& b, const InfoPanelState& st,
                const PanelLook& look) {
     if (st.rateText.empty()) return;
-    // Left-aligned on the line of the date, so the two texts of the top row line up.
-    const QRect line(b.rate.left(), b.date.top(), b.rate.width(), b.date.height());
-    const QRect frame = line.adjusted(-ScaledLength(6, look.s), -(ScaledLength(1, look.s) + 1), 0,
-                                      ScaledLength(1, look.s) + 1);
-    Picture(p, IDB_INFO_RATE_FRAME, look.s, frame);
+    const QRect line = RateLine(b);
     p.setFont(look.f13);
     p.setPen(Qt::white);
     p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Utf8(st.rateText));
 }
 
-void PaintSpeed(QPainter& p, const InfoPanelBoxes& b, const InfoPanelState& st,
-                const PanelLook& look) {
+void PaintSpeedFrame(QPainter& p, const InfoPanelBoxes& b, const PanelLook& look) {
     Frame(p, IDB_INFO_SPEED_FRAME, look.s, b.speed, ScaledLength(5, look.s),
           ScaledLength(1, look.s) + 1);
+    p.setFont(look.f10);
+    p.setPen(Qt::white);
+    p.drawText(b.speedUnit, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+               QStringLiteral("km/h"));
+}
+
+void PaintSpeed(QPainter& p, const InfoPanelBoxes& b, const InfoPanelState& st,
+                const PanelLook& look) {
     const int flags = Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine;
     if (const auto number = SpeedNumberText(st.fixValid, st.speed)) {
         p.setFont(look.f13);
@@ -147,16 +166,16 @@ void PaintSpeed(QPainter& p, const InfoPanelBoxes& b, const InfoPanelState& st,
     } else {
         Picture(p, IDB_PLACEHOLDER_SPEED, look.s, b.speedPlaceholder);
     }
-    p.setFont(look.f10);
-    p.setPen(Qt::white);
-    p.drawText(b.speedUnit, flags, QStringLiteral("km/h"));
+}
+
+void PaintVoltageFrame(QPainter& p, const InfoPanelBoxes& b, const PanelLook& look) {
+    Frame(p, IDB_INFO_SPEED_FRAME, look.s, b.voltage.united(b.voltageUnit), ScaledLength(5, look.s),
+          ScaledLength(1, look.s) + 1);
 }
 
 void PaintVoltage(QPainter& p, const InfoPanelBoxes& b, const InfoPanelState& st,
                   const PanelLook& look) {
     const QRect both = b.voltage.united(b.voltageUnit);
-    Frame(p, IDB_INFO_SPEED_FRAME, look.s, both, ScaledLength(5, look.s),
-          ScaledLength(1, look.s) + 1);
     const int flags = Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine;
     if (const auto volts = VoltageText(st.voltage)) {
         p.setFont(look.f13);
@@ -168,16 +187,23 @@ void PaintVoltage(QPainter& p, const InfoPanelBoxes& b, const InfoPanelState& st
     }
 }
 
+void PaintGFrames(QPainter& p, const InfoPanelBoxes& b, const PanelLook& look) {
+    p.setFont(look.f13);
+    for (int k = 0; k < 3; ++k) {
+        p.setPen(ColourOf(AxisColour(k)));
+        p.drawText(b.gLabel(k), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                   Utf8(UiText(62 + k)));
+        Frame(p, IDB_INFO_G_FRAME, look.s, b.gValue(k), ScaledLength(3, look.s),
+              ScaledLength(1, look.s));
+    }
+}
+
 void PaintGColumns(QPainter& p, const InfoPanelBoxes& b, const InfoPanelState& st,
                    const PanelLook& look) {
     p.setFont(look.f13);
     for (int k = 0; k < 3; ++k) {
         const QColor colour = ColourOf(AxisColour(k));
-        p.setPen(colour);
-        p.drawText(b.gLabel(k), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                   Utf8(UiText(62 + k)));
         const QRect value = b.gValue(k);
-        Frame(p, IDB_INFO_G_FRAME, look.s, value, ScaledLength(3, look.s), ScaledLength(1, look.s));
         const int flags = Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine;
         const QRect inner = value.adjusted(0, 0, -ScaledLength(2, look.s), 0);
         if (const auto text = GValueText(st.g[k])) {
@@ -204,17 +230,60 @@ void PaintPictures(QPainter& p, const InfoPanelBoxes& b, const InfoPanelState& s
     if (st.fixValid) PictureAt(p, IDB_GPS_FIX, look.s, b.gps);
 }
 
-}  // namespace
-
-void PaintInfoPanel(QPainter& p, const QSize& size, const InfoPanelState& st,
-                    const PanelLook& look) {
-    if (size.width() <= 0 || size.height() <= 0) return;
-    p.save();
-    p.setRenderHint(QPainter::TextAntialiasing, true);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+// What stays while playing: black, the background, the fields' frames and fixed labels.
+void PaintInfoBackdrop(QPainter& p, const QSize& size, const InfoPanelState& st,
+                       const PanelLook& look) {
     const QRect client(QPoint(0, 0), size);
     p.fillRect(client, Qt::black);
     Picture(p, IDB_INFO_BACKGROUND, look.s, client);
+    const InfoPanelBoxes boxes(look.s, st.stretch);
+    PaintDateFrame(p, boxes, look);
+    PaintRateFrame(p, boxes, st, look);
+    if (st.parkingTrace) {
+        PaintVoltageFrame(p, boxes, look);
+    } else {
+        PaintSpeedFrame(p, boxes, look);
+    }
+    PaintGFrames(p, boxes, look);
+}
+
+}  // namespace
+
+const QImage& InfoPanelBackdrop::For(const QSize& size, const InfoPanelState& state,
+                                     const PanelLook& look) {
+    const Key key{size,
+                  look.s,
+                  look.f,
+                  look.f10,
+                  look.f13,
+                  state.stretch,
+                  state.parkingTrace,
+                  !state.rateText.empty()};
+    if (!(key == key_) || image_.isNull()) {
+        // The off-screen surfaces' format, so that the copy is exact.
+        image_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&image_);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        PaintInfoBackdrop(p, size, state, look);
+        key_ = key;
+    }
+    return image_;
+}
+
+void PaintInfoPanel(QPainter& p, const QSize& size, const InfoPanelState& st, const PanelLook& look,
+                    InfoPanelBackdrop* backdrop) {
+    if (size.width() <= 0 || size.height() <= 0) return;
+    p.save();
+    if (backdrop) {
+        // Opaque: copied as it is.
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QPoint(0, 0), backdrop->For(size, st, look));
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    if (!backdrop) PaintInfoBackdrop(p, size, st, look);
     const InfoPanelBoxes boxes(look.s, st.stretch);
     PaintDate(p, boxes, st, look);
     PaintRate(p, boxes, st, look);

@@ -3,6 +3,8 @@
 // every field without data.
 #pragma once
 
+#include <QFont>
+#include <QImage>
 #include <QPainter>
 #include <QRect>
 #include <QSize>
@@ -61,7 +63,31 @@ struct InfoPanelBoxes {
     double p_;
 };
 
+// The parts of the panel that stay while playing (black, the background, the fields'
+// frames and fixed labels), drawn once and then copied; drawn again when the size, the look
+// or the fields shown change.
+class InfoPanelBackdrop {
+  public:
+    const QImage& For(const QSize& size, const InfoPanelState& state, const PanelLook& look);
+
+  private:
+    struct Key {
+        QSize size;
+        double s = 0.0;
+        double f = 0.0;
+        QFont f10, f13;
+        double stretch = 0.0;
+        bool parkingTrace = false;
+        bool rateShown = false;
+        bool operator==(const Key&) const = default;
+    };
+    QImage image_;
+    Key key_;
+};
+
+// Paints the panel; with a backdrop, the parts that stay are copied from it (the same
+// pixels).
 void PaintInfoPanel(QPainter& painter, const QSize& size, const InfoPanelState& state,
-                    const PanelLook& look);
+                    const PanelLook& look, InfoPanelBackdrop* backdrop = nullptr);
 
 }  // namespace quorva

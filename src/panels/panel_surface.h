@@ -22,7 +22,9 @@ void PaintThroughSurface(QWidget& panel, COffScreenDC* shared, COffScreenDC& own
         off->setClipRect(panel.rect());
         if (!paint(*off)) off->fillRect(panel.rect(), Qt::black);
     }
+    // The panel is opaque (painted on black): copied as it is, without blending.
     QPainter painter(&panel);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     surface.CopyTo(painter, panel.rect());
 }
 

@@ -1,8 +1,13 @@
 #include "panels/info_dlg.h"
 
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "appcore/ui_text.h"
 #include "message_recorder.h"
@@ -193,6 +198,68 @@ TEST_F(CInfoDlgTest, StretchMovesTheBoxesRight) {
     const QImage image = panel.Render();
     EXPECT_GT(PixelsNear(image, wide.gValue(2), kAxis[2]), 20);
     EXPECT_EQ(panel.ToggleButton(2)->geometry(), wide.toggle(2));
+}
+
+// The kept backdrop (background, frames, fixed labels) must give the pixels of a fresh paint
+// whatever changed since it was drawn: values, placeholders, the rate text, the parking
+// trace, the stretch, the size and the look.
+TEST(InfoPanelBackdrop, TheKeptBackdropPaintsWhatAFreshPaintDoes) {
+    InfoPanelBackdrop backdrop;
+    InfoPanelState state;
+    PanelLook look;
+    QSize size(kWidth, kHeight);
+    auto paint = [&](InfoPanelBackdrop* kept) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        PaintInfoPanel(painter, size, state, look, kept);
+        return image;
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"placeholders", [] {}},
+        {"values",
+         [&] {
+             state.startTime = Start();
+             state.frameMs = 1000.0f / 30.0f;
+             state.position = 300;
+             state.g = {0.129, -0.5, 1.0};
+             state.fixValid = true;
+             state.speed = 42.0;
+             state.resolutionCode = 12;
+             state.statusLetter = 'R';
+         }},
+        {"next frame",
+         [&] {
+             state.g = {0.2, -0.4, 0.9};
+             state.speed = 43.0;
+         }},
+        {"rate text", [&] { state.rateText = "x2"; }},
+        {"parking trace",
+         [&] {
+             state.parkingTrace = true;
+             state.voltage = 125;
+         }},
+        {"stretched",
+         [&] {
+             state.stretch = 1.3;
+             size = QSize(850, kHeight);
+         }},
+        {"larger look",
+         [&] {
+             look = PanelLook::At(1.5, 1.25);
+             size = QSize(1300, 160);
+         }},
+        {"back",
+         [&] {
+             look = PanelLook();
+             size = QSize(kWidth, kHeight);
+             state = InfoPanelState();
+         }},
+    };
+    for (const auto& [name, change] : steps) {
+        change();
+        EXPECT_EQ(paint(&backdrop), paint(nullptr)) << name;
+    }
 }
 
 TEST_F(CInfoDlgTest, TogglesStartCheckedAndPostTheirNewState) {
