@@ -1,6 +1,7 @@
 #include "player/video_frame.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace quorva {
 
@@ -12,10 +13,11 @@ std::shared_ptr<VideoFrame> FramePool::Acquire(int width, int height) {
     std::unique_ptr<VideoFrame> frame;
     {
         std::lock_guard lock(mutex_);
-        for (auto it = free_.begin(); it != free_.end(); ++it) {
+        // The frame given back last first: its memory is the likeliest to be in a cache.
+        for (auto it = free_.rbegin(); it != free_.rend(); ++it) {
             if ((*it)->width == width && (*it)->height == height) {
                 frame = std::move(*it);
-                free_.erase(it);
+                free_.erase(std::next(it).base());
                 break;
             }
         }
