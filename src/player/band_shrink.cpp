@@ -88,12 +88,8 @@ void BandShrink::Begin(const AVFrame& src, PlayerSize size, int type) {
     frame->height = want.height;
     // Rows aligned and padded for the colour converter's block reads.
     if (av_frame_get_buffer(frame.get(), 64) < 0) return;
-    const int cw = (size.width + 1) / 2, ch = (size.height + 1) / 2;
-    const int tw = (want.width + 1) / 2, th = (want.height + 1) / 2;
-    if (!luma_.Start(size.width, size.height, frame->data[0], frame->linesize[0], want.width,
-                     want.height) ||
-        !blue_.Start(cw, ch, frame->data[1], frame->linesize[1], tw, th) ||
-        !red_.Start(cw, ch, frame->data[2], frame->linesize[2], tw, th))
+    if (!shrinker_.Start(size.width, size.height, frame->data, frame->linesize, want.width,
+                         want.height))
         return;
     planes_ = std::make_shared<ShrunkPlanes>();
     planes_->frame = std::move(frame);
@@ -106,24 +102,13 @@ void BandShrink::Band(const AVFrame& src, int y, int height) {
     if (!key_ || src.data[0] != key_) return;
     // Bands come in order, each starting where the last one ended.
     const int rows = std::min(height, size_.height - y);
-    if (y != luma_.NextRow() || rows <= 0) {
+    if (y != shrinker_.NextRow() || rows <= 0 ||
+        !shrinker_.RowsReady(src.data, src.linesize, y + rows)) {
         key_ = nullptr;
         planes_.reset();
         return;
     }
-    // A chroma row goes with two luma rows: it is in once both are (the last one, under an
-    // odd last luma row, with the last band).
-    const int c0 = blue_.NextRow();
-    const int c1 = y + rows == size_.height ? (size_.height + 1) / 2 : (y + rows) / 2;
-    const bool fed = luma_.RowsReady(src.data[0], src.linesize[0], y + rows) &&
-                     (c1 <= c0 || (blue_.RowsReady(src.data[1], src.linesize[1], c1) &&
-                                   red_.RowsReady(src.data[2], src.linesize[2], c1)));
-    if (!fed) {
-        key_ = nullptr;
-        planes_.reset();
-        return;
-    }
-    if (!luma_.Done() || !blue_.Done() || !red_.Done()) return;
+    if (!shrinker_.Done()) return;
     kept_.push_back({key_, pts_, size_, std::move(planes_)});
     if (kept_.size() > kMostKept) kept_.erase(kept_.begin());
     key_ = nullptr;

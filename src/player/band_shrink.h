@@ -68,9 +68,7 @@ class BandShrink {
     int64_t pts_ = 0;
     PlayerSize size_;
     std::shared_ptr<ShrunkPlanes> planes_;
-    PlaneShrinker luma_;
-    PlaneShrinker blue_;
-    PlaneShrinker red_;
+    Shrinker420 shrinker_;
     std::vector<Kept> kept_;  // shrunk, waiting to come out of the decoder
 };
 

@@ -51,19 +51,11 @@ const AVFrame* PictureConverter::Shrink(const AVFrame& picture, int width, int h
             return nullptr;
         }
     }
-    const int chromaWidth = (picture.width + 1) / 2;
-    const int chromaHeight = (picture.height + 1) / 2;
     // Growing, or rows stored bottom up: the library's area scaler.
     const bool shrunk =
         width <= picture.width && height <= picture.height &&
-        lumaShrinker_.Shrink(picture.data[0], picture.linesize[0], picture.width, picture.height,
-                             scaled_->data[0], scaled_->linesize[0], width, height) &&
-        chromaShrinker_.Shrink(picture.data[1], picture.linesize[1], chromaWidth, chromaHeight,
-                               scaled_->data[1], scaled_->linesize[1], (width + 1) / 2,
-                               (height + 1) / 2) &&
-        chromaShrinker_.Shrink(picture.data[2], picture.linesize[2], chromaWidth, chromaHeight,
-                               scaled_->data[2], scaled_->linesize[2], (width + 1) / 2,
-                               (height + 1) / 2);
+        shrinker_.Shrink(picture.data, picture.linesize, picture.width, picture.height,
+                         scaled_->data, scaled_->linesize, width, height);
     if (!shrunk) {
         shrinkSws_ = sws_getCachedContext(shrinkSws_, picture.width, picture.height,
                                           AV_PIX_FMT_YUV420P, width, height, AV_PIX_FMT_YUV420P,

@@ -64,8 +64,7 @@ class PictureConverter {
     Conversion whole_;
     Conversion lastRow_;  // the last row of a 4:2:0 picture of odd height
     SwsContext* shrinkSws_ = nullptr;
-    PlaneShrinker lumaShrinker_;
-    PlaneShrinker chromaShrinker_;
+    Shrinker420 shrinker_;
     AVFrame* scaled_ = nullptr;
 };
 

@@ -244,4 +244,32 @@ bool PlaneShrinker::Shrink(const uint8_t* src, int srcStride, int srcWidth, int 
     return RowsReady(src, srcStride, srcHeight) && Done();
 }
 
+bool Shrinker420::Start(int srcWidth, int srcHeight, uint8_t* const dst[3], const int dstStride[3],
+                        int dstWidth, int dstHeight) {
+    height_ = srcHeight;
+    const int cw = (srcWidth + 1) / 2, ch = (srcHeight + 1) / 2;
+    const int tw = (dstWidth + 1) / 2, th = (dstHeight + 1) / 2;
+    return planes_[0].Start(srcWidth, srcHeight, dst[0], dstStride[0], dstWidth, dstHeight) &&
+           planes_[1].Start(cw, ch, dst[1], dstStride[1], tw, th) &&
+           planes_[2].Start(cw, ch, dst[2], dstStride[2], tw, th);
+}
+
+bool Shrinker420::RowsReady(const uint8_t* const src[3], const int srcStride[3], int lumaRows) {
+    const int chromaRows = lumaRows == height_ ? (height_ + 1) / 2 : lumaRows / 2;
+    if (!planes_[0].RowsReady(src[0], srcStride[0], lumaRows)) return false;
+    if (chromaRows <= planes_[1].NextRow()) return true;
+    return planes_[1].RowsReady(src[1], srcStride[1], chromaRows) &&
+           planes_[2].RowsReady(src[2], srcStride[2], chromaRows);
+}
+
+bool Shrinker420::Shrink(const uint8_t* const src[3], const int srcStride[3], int srcWidth,
+                         int srcHeight, uint8_t* const dst[3], const int dstStride[3], int dstWidth,
+                         int dstHeight) {
+    for (int p = 0; p < 3; ++p) {
+        if (!src[p] || srcStride[p] < (p == 0 ? srcWidth : (srcWidth + 1) / 2)) return false;
+    }
+    return Start(srcWidth, srcHeight, dst, dstStride, dstWidth, dstHeight) &&
+           RowsReady(src, srcStride, srcHeight) && Done();
+}
+
 }  // namespace quorva

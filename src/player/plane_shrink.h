@@ -59,4 +59,25 @@ class PlaneShrinker {
     int nextOut_ = 0;  // output rows written
 };
 
+// The three planes of a 4:2:0 picture (Y at its size, U and V at half of it, rounded up)
+// shrunk together, whole or a band of luma rows at a time; a chroma row is taken with both
+// luma rows it goes with (the last one, under an odd last luma row, with the last band).
+class Shrinker420 {
+  public:
+    // Shrinks the whole picture. False unless 1 <= dst <= src on both axes and every plane's
+    // rows are at least as long as the plane.
+    bool Shrink(const uint8_t* const src[3], const int srcStride[3], int srcWidth, int srcHeight,
+                uint8_t* const dst[3], const int dstStride[3], int dstWidth, int dstHeight);
+    // Band by band: Start, then RowsReady with the picture's luma rows final so far.
+    bool Start(int srcWidth, int srcHeight, uint8_t* const dst[3], const int dstStride[3],
+               int dstWidth, int dstHeight);
+    bool RowsReady(const uint8_t* const src[3], const int srcStride[3], int lumaRows);
+    bool Done() const { return planes_[0].Done() && planes_[1].Done() && planes_[2].Done(); }
+    int NextRow() const { return planes_[0].NextRow(); }  // luma rows taken so far
+
+  private:
+    PlaneShrinker planes_[3];
+    int height_ = 0;  // luma rows of the source
+};
+
 }  // namespace quorva

@@ -36,15 +36,13 @@ bool SameAsWholeShrink(const AVFrame& picture, const AVFrame& shrunk) {
     whole->width = shrunk.width;
     whole->height = shrunk.height;
     if (av_frame_get_buffer(whole.get(), 64) < 0) return false;
-    PlaneShrinker shrinker;
+    Shrinker420 shrinker;
+    if (!shrinker.Shrink(picture.data, picture.linesize, picture.width, picture.height, whole->data,
+                         whole->linesize, shrunk.width, shrunk.height))
+        return false;
     for (int p = 0; p < 3; ++p) {
-        const int w = p == 0 ? picture.width : (picture.width + 1) / 2;
-        const int h = p == 0 ? picture.height : (picture.height + 1) / 2;
         const int tw = p == 0 ? shrunk.width : (shrunk.width + 1) / 2;
         const int th = p == 0 ? shrunk.height : (shrunk.height + 1) / 2;
-        if (!shrinker.Shrink(picture.data[p], picture.linesize[p], w, h, whole->data[p],
-                             whole->linesize[p], tw, th))
-            return false;
         for (int y = 0; y < th; ++y) {
             if (!std::equal(shrunk.data[p] + y * shrunk.linesize[p],
                             shrunk.data[p] + y * shrunk.linesize[p] + tw,
