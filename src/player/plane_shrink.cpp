@@ -8,6 +8,11 @@
 #include <emmintrin.h>
 #define QUORVA_SHRINK_SSE2 1
 #endif
+// The wider loops are built for x86-64 with GCC or Clang and taken where the processor has them.
+#if QUORVA_SHRINK_SSE2 && defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QUORVA_SHRINK_WIDE 1
+#endif
 
 namespace quorva {
 
@@ -93,10 +98,10 @@ __m128i AddPairs(__m128i a, __m128i b) {
                          _mm_castps_si128(_mm_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1))));
 }
 
-void ShrinkRowSse2(const uint16_t* row, const ShrinkAxis& axis, uint8_t* out) {
+void ShrinkRowSse2(const uint16_t* row, const ShrinkAxis& axis, uint8_t* out, int from = 0) {
     const int* first = axis.first.data();
-    const int16_t* w = axis.weight.data();
-    int x = 0;
+    int x = from;
+    const int16_t* w = axis.weight.data() + static_cast<ptrdiff_t>(x) * axis.taps;
     if (axis.taps == 4) {
         for (; x + 4 <= axis.target; x += 4, w += 16) {
             auto four = [&](int i) {
@@ -127,9 +132,149 @@ void ShrinkRowSse2(const uint16_t* row, const ShrinkAxis& axis, uint8_t* out) {
     ShrinkRowPortable(row, axis, out, x);
 }
 
+#if QUORVA_SHRINK_WIDE
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+// The weighing of WeighRowsSse2, 16 pixels a step.
+void WeighRowsAvx2(const uint8_t* plane, ptrdiff_t stride, int width, int first, const int16_t* w,
+                   int taps, uint16_t* row) {
+    const uint8_t* rows[8];
+    __m256i weights[8];
+    int n = 0;
+    for (int k = 0; k < taps; ++k) {
+        if (w[k] == 0) continue;
+        if (n == 8) return WeighRowsPortable(plane, stride, width, first, w, taps, row);
+        rows[n] = plane + (first + k) * stride;
+        weights[n++] = _mm256_set1_epi16(w[k]);
+    }
+// (Macros: a lambda would not take the target and would pass vectors the narrow way.)
+#define WIDE_LOAD(r) _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r)))
+#define WIDE_STORE(x, sum) \
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + (x)), _mm256_srli_epi16((sum), 1))
+    int x = 0;
+    if (n == 4) {  // the common case, its rows and weights in registers
+        const uint8_t *r0 = rows[0], *r1 = rows[1], *r2 = rows[2], *r3 = rows[3];
+        for (; x + 16 <= width; x += 16) {
+            const __m256i a = _mm256_add_epi16(_mm256_mullo_epi16(WIDE_LOAD(r0 + x), weights[0]),
+                                               _mm256_mullo_epi16(WIDE_LOAD(r1 + x), weights[1]));
+            const __m256i b = _mm256_add_epi16(_mm256_mullo_epi16(WIDE_LOAD(r2 + x), weights[2]),
+                                               _mm256_mullo_epi16(WIDE_LOAD(r3 + x), weights[3]));
+            WIDE_STORE(x, _mm256_add_epi16(a, b));
+        }
+    } else if (n > 0) {
+        for (; x + 16 <= width; x += 16) {
+            __m256i sum = _mm256_mullo_epi16(WIDE_LOAD(rows[0] + x), weights[0]);
+            for (int k = 1; k < n; ++k)
+                sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(WIDE_LOAD(rows[k] + x), weights[k]));
+            WIDE_STORE(x, sum);
+        }
+    }
+#undef WIDE_LOAD
+#undef WIDE_STORE
+    WeighRowsPortable(plane, stride, width, first, w, taps, row, x);
+}
+
+#pragma GCC pop_options
+
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw")
+
+// The weighing of WeighRowsSse2, 32 pixels a step.
+void WeighRowsAvx512(const uint8_t* plane, ptrdiff_t stride, int width, int first, const int16_t* w,
+                     int taps, uint16_t* row) {
+    const uint8_t* rows[8];
+    __m512i weights[8];
+    int n = 0;
+    for (int k = 0; k < taps; ++k) {
+        if (w[k] == 0) continue;
+        if (n == 8) return WeighRowsPortable(plane, stride, width, first, w, taps, row);
+        rows[n] = plane + (first + k) * stride;
+        weights[n++] = _mm512_set1_epi16(w[k]);
+    }
+#define WIDE_LOAD(r) _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r)))
+#define WIDE_STORE(x, sum) _mm512_storeu_si512(row + (x), _mm512_srli_epi16((sum), 1))
+    int x = 0;
+    if (n == 4) {
+        const uint8_t *r0 = rows[0], *r1 = rows[1], *r2 = rows[2], *r3 = rows[3];
+        for (; x + 32 <= width; x += 32) {
+            const __m512i a = _mm512_add_epi16(_mm512_mullo_epi16(WIDE_LOAD(r0 + x), weights[0]),
+                                               _mm512_mullo_epi16(WIDE_LOAD(r1 + x), weights[1]));
+            const __m512i b = _mm512_add_epi16(_mm512_mullo_epi16(WIDE_LOAD(r2 + x), weights[2]),
+                                               _mm512_mullo_epi16(WIDE_LOAD(r3 + x), weights[3]));
+            WIDE_STORE(x, _mm512_add_epi16(a, b));
+        }
+    } else if (n > 0) {
+        for (; x + 32 <= width; x += 32) {
+            __m512i sum = _mm512_mullo_epi16(WIDE_LOAD(rows[0] + x), weights[0]);
+            for (int k = 1; k < n; ++k)
+                sum = _mm512_add_epi16(sum, _mm512_mullo_epi16(WIDE_LOAD(rows[k] + x), weights[k]));
+            WIDE_STORE(x, sum);
+        }
+    }
+#undef WIDE_LOAD
+#undef WIDE_STORE
+    WeighRowsPortable(plane, stride, width, first, w, taps, row, x);
+}
+
+// Across, eight output pixels a step for four taps: the 32 row values that eight outputs
+// read (`gather`, per group of eight, relative to the group's first source pixel) picked
+// out of the 32 values from there in one permute, then weighed like ShrinkRowSse2. Groups
+// whose source is wider than 32 values do not come here.
+void ShrinkRowAvx512(const uint16_t* row, const ShrinkAxis& axis, const int16_t* gather, int groups,
+                     uint8_t* out) {
+    const int* first = axis.first.data();
+    const int16_t* w = axis.weight.data();
+    const __m512i round = _mm512_set1_epi32(kAcrossRound);
+    for (int g = 0; g < groups; ++g) {
+        const int x = g * 8;
+        const __m512i values = _mm512_permutexvar_epi16(_mm512_loadu_si512(gather + g * 32),
+                                                        _mm512_loadu_si512(row + first[x]));
+        const __m512i pairs = _mm512_madd_epi16(values, _mm512_loadu_si512(w + x * 4));
+        // The low half of each 64-bit lane: an output pixel's sum.
+        // (The zero-masked forms with every lane kept: the plain ones leave GCC 12 warning
+        // about an undefined operand inside its own header.)
+        const __m512i sums = _mm512_add_epi32(pairs, _mm512_maskz_srli_epi64(0xFF, pairs, 32));
+        const __m512i pixels =
+            _mm512_maskz_srai_epi32(0xFFFF, _mm512_add_epi32(sums, round), kAcrossShift);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x),
+                         _mm512_maskz_cvtepi64_epi8(0xFF, pixels));
+    }
+    ShrinkRowSse2(row, axis, out, groups * 8);
+}
+
+#pragma GCC pop_options
+
+#endif  // QUORVA_SHRINK_WIDE
+
+#endif  // QUORVA_SHRINK_SSE2
+
+ShrinkLoops Available(ShrinkLoops wanted) {
+#if QUORVA_SHRINK_WIDE
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const bool avx512 =
+        avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    if (wanted >= ShrinkLoops::kAvx512 && avx512) return ShrinkLoops::kAvx512;
+    if (wanted >= ShrinkLoops::kAvx2 && avx2) return ShrinkLoops::kAvx2;
 #endif
+#if QUORVA_SHRINK_SSE2
+    if (wanted >= ShrinkLoops::kSse2) return ShrinkLoops::kSse2;
+#endif
+    (void)wanted;
+    return ShrinkLoops::kPortable;
+}
 
 }  // namespace
+
+std::vector<ShrinkLoops> AvailableShrinkLoops() {
+    std::vector<ShrinkLoops> loops;
+    for (ShrinkLoops l :
+         {ShrinkLoops::kPortable, ShrinkLoops::kSse2, ShrinkLoops::kAvx2, ShrinkLoops::kAvx512}) {
+        if (Available(l) == l) loops.push_back(l);
+    }
+    return loops;
+}
 
 ShrinkAxis PlanShrinkAxis(int source, int target, int one, int tapsMultiple) {
     ShrinkAxis axis;
@@ -179,13 +324,16 @@ ShrinkAxis PlanShrinkAxis(int source, int target, int one, int tapsMultiple) {
 }
 
 bool PlaneShrinker::Start(int srcWidth, int srcHeight, uint8_t* dst, int dstStride, int dstWidth,
-                          int dstHeight, bool portable) {
+                          int dstHeight, ShrinkLoops loops) {
     dst_ = nullptr;
     if (!dst || dstWidth < 1 || dstHeight < 1 || dstWidth > srcWidth || dstHeight > srcHeight ||
         dstStride < dstWidth)
         return false;
-    if (across_.source != srcWidth || across_.target != dstWidth)
+    loops_ = Available(loops);
+    if (across_.source != srcWidth || across_.target != dstWidth) {
         across_ = PlanShrinkAxis(srcWidth, dstWidth, kAcrossOne, 4);
+        PlanGather();
+    }
     if (down_.source != srcHeight || down_.target != dstHeight) {
         down_ = PlanShrinkAxis(srcHeight, dstHeight, kDownOne);
         lastRow_.resize(static_cast<size_t>(dstHeight));
@@ -197,13 +345,31 @@ bool PlaneShrinker::Start(int srcWidth, int srcHeight, uint8_t* dst, int dstStri
             lastRow_[static_cast<size_t>(y)] = down_.first[static_cast<size_t>(y)] + k;
         }
     }
-    row_.resize(static_cast<size_t>(srcWidth));
+    // Room past the row for the 32 values a group of eight outputs reads at once.
+    row_.resize(static_cast<size_t>(srcWidth) + 32);
     dst_ = dst;
     dstStride_ = dstStride;
-    portable_ = portable;
     ready_ = 0;
     nextOut_ = 0;
     return true;
+}
+
+void PlaneShrinker::PlanGather() {
+    // Groups of eight outputs of four taps each, from the left, as long as the source of a
+    // group fits in 32 values.
+    gather_.clear();
+    gatherGroups_ = 0;
+    if (across_.taps != 4) return;
+    for (int x = 0; x + 8 <= across_.target; x += 8) {
+        const int base = across_.first[static_cast<size_t>(x)];
+        if (across_.first[static_cast<size_t>(x + 7)] + 3 - base > 31) break;
+        for (int j = 0; j < 8; ++j) {
+            for (int k = 0; k < 4; ++k)
+                gather_.push_back(
+                    static_cast<int16_t>(across_.first[static_cast<size_t>(x + j)] - base + k));
+        }
+        ++gatherGroups_;
+    }
 }
 
 bool PlaneShrinker::RowsReady(const uint8_t* plane, int stride, int rows) {
@@ -216,15 +382,28 @@ bool PlaneShrinker::RowsReady(const uint8_t* plane, int stride, int rows) {
         const int first = down_.first[y];
         const int16_t* w = &down_.weight[y * static_cast<size_t>(down_.taps)];
         uint8_t* out = dst_ + static_cast<ptrdiff_t>(y) * dstStride_;
-#if QUORVA_SHRINK_SSE2
-        if (!portable_) {
-            WeighRowsSse2(plane, stride, srcWidth, first, w, down_.taps, row_.data());
-            ShrinkRowSse2(row_.data(), across_, out);
-        } else
+        uint16_t* row = row_.data();
+        switch (loops_) {
+#if QUORVA_SHRINK_WIDE
+            case ShrinkLoops::kAvx512:
+                WeighRowsAvx512(plane, stride, srcWidth, first, w, down_.taps, row);
+                ShrinkRowAvx512(row, across_, gather_.data(), gatherGroups_, out);
+                break;
+            case ShrinkLoops::kAvx2:
+                WeighRowsAvx2(plane, stride, srcWidth, first, w, down_.taps, row);
+                ShrinkRowSse2(row, across_, out);
+                break;
 #endif
-        {
-            WeighRowsPortable(plane, stride, srcWidth, first, w, down_.taps, row_.data());
-            ShrinkRowPortable(row_.data(), across_, out);
+#if QUORVA_SHRINK_SSE2
+            case ShrinkLoops::kSse2:
+                WeighRowsSse2(plane, stride, srcWidth, first, w, down_.taps, row);
+                ShrinkRowSse2(row, across_, out);
+                break;
+#endif
+            default:
+                WeighRowsPortable(plane, stride, srcWidth, first, w, down_.taps, row);
+                ShrinkRowPortable(row, across_, out);
+                break;
         }
         ++nextOut_;
     }
@@ -237,9 +416,9 @@ bool PlaneShrinker::Done() const {
 
 bool PlaneShrinker::Shrink(const uint8_t* src, int srcStride, int srcWidth, int srcHeight,
                            uint8_t* dst, int dstStride, int dstWidth, int dstHeight,
-                           bool portable) {
+                           ShrinkLoops loops) {
     if (!src || srcStride < srcWidth ||
-        !Start(srcWidth, srcHeight, dst, dstStride, dstWidth, dstHeight, portable))
+        !Start(srcWidth, srcHeight, dst, dstStride, dstWidth, dstHeight, loops))
         return false;
     return RowsReady(src, srcStride, srcHeight) && Done();
 }

@@ -2,15 +2,23 @@
 // smaller size by area averaging: each output pixel is the mean of the source area it
 // covers, partly covered source pixels counting by the part they cover. Fixed-point weights
 // that add up exactly, so a flat area keeps its value. The output rows are made top to
-// bottom, each from its own source rows; on x86-64 both passes run on SSE2 (the machine's
-// baseline), elsewhere on the portable loops, with the same arithmetic and so the same
-// result. The weights are kept while the sizes stay the same.
+// bottom, each from its own source rows; on x86-64 both passes run on vector loops (SSE2, the
+// machine's baseline, or AVX2 or AVX-512 where the processor has them), elsewhere on the
+// portable loops, all with the same arithmetic and so the same result. The weights are kept
+// while the sizes stay the same.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 namespace quorva {
+
+// The loops that shrink, from the portable ones up to the widest vector ones.
+enum class ShrinkLoops { kPortable, kSse2, kAvx2, kAvx512, kBest };
+
+// The loops this build can run on this processor, kPortable first. A shrinker asked for other
+// loops takes the widest of these below them.
+std::vector<ShrinkLoops> AvailableShrinkLoops();
 
 // How the source pixels of one axis fall into the output pixels.
 struct ShrinkAxis {
@@ -31,10 +39,9 @@ class PlaneShrinker {
   public:
     // Shrinks the plane (srcWidth x srcHeight, rows srcStride bytes apart) into dst
     // (dstWidth x dstHeight, rows dstStride bytes apart). False, writing nothing, unless
-    // 1 <= dst <= src on both axes. `portable` takes the portable loops where the vector ones
-    // would run.
+    // 1 <= dst <= src on both axes.
     bool Shrink(const uint8_t* src, int srcStride, int srcWidth, int srcHeight, uint8_t* dst,
-                int dstStride, int dstWidth, int dstHeight, bool portable = false);
+                int dstStride, int dstWidth, int dstHeight, ShrinkLoops loops = ShrinkLoops::kBest);
 
     // The same, a band of rows at a time, as a decoder finishes them: Start with the sizes
     // (false, and nothing to take, unless 1 <= dst <= src), then RowsReady each time more
@@ -42,19 +49,25 @@ class PlaneShrinker {
     // taking nothing, when the count goes back or past the bottom). An output row is written
     // as soon as its source rows are in. Done once every output row is written.
     bool Start(int srcWidth, int srcHeight, uint8_t* dst, int dstStride, int dstWidth,
-               int dstHeight, bool portable = false);
+               int dstHeight, ShrinkLoops loops = ShrinkLoops::kBest);
     bool RowsReady(const uint8_t* plane, int stride, int rows);
     bool Done() const;
     int NextRow() const { return ready_; }  // the rows taken as final so far
 
   private:
+    void PlanGather();
+
     ShrinkAxis across_;
     ShrinkAxis down_;
     std::vector<int> lastRow_;   // the last source row of weight above 0 of each output row
     std::vector<uint16_t> row_;  // an output row's source rows, weighted, ready to go across
-    uint8_t* dst_ = nullptr;     // null until started
+    // The widest loops across: the row values each group of eight outputs reads, relative to
+    // the group's first source pixel, for the groups from the left whose source fits 32 values.
+    std::vector<int16_t> gather_;
+    int gatherGroups_ = 0;
+    uint8_t* dst_ = nullptr;  // null until started
     int dstStride_ = 0;
-    bool portable_ = false;
+    ShrinkLoops loops_ = ShrinkLoops::kPortable;
     int ready_ = 0;    // source rows final so far
     int nextOut_ = 0;  // output rows written
 };

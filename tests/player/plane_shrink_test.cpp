@@ -51,12 +51,12 @@ double AreaMean(const Plane& p, int tw, int th, int x, int y) {
     return sum / (rx * ry);
 }
 
-Plane Shrunk(const Plane& source, int tw, int th, bool portable) {
+Plane Shrunk(const Plane& source, int tw, int th, ShrinkLoops loops = ShrinkLoops::kBest) {
     Plane out{tw, th, tw + 7, {}};
     out.bytes.assign(static_cast<size_t>(out.stride * th), 0xAB);
     PlaneShrinker shrinker;
     EXPECT_TRUE(shrinker.Shrink(source.bytes.data(), source.stride, source.width, source.height,
-                                out.bytes.data(), out.stride, tw, th, portable));
+                                out.bytes.data(), out.stride, tw, th, loops));
     return out;
 }
 
@@ -79,10 +79,14 @@ TEST(PlaneShrink, EveryOutputPixelIsTheAreaMeanOfWhatItCovers) {
     };
     for (const Case& c : cases) {
         const Plane source = Picture(c.sw, c.sh, static_cast<unsigned>(c.sw * 31 + c.tw));
-        const Plane vector = Shrunk(source, c.tw, c.th, false);
-        const Plane portable = Shrunk(source, c.tw, c.th, true);
-        EXPECT_EQ(vector.bytes, portable.bytes)  // padding included: nothing written past
-            << c.sw << "x" << c.sh << " to " << c.tw << "x" << c.th;
+        const Plane vector = Shrunk(source, c.tw, c.th);
+        // Every loop this processor runs gives the same bytes, padding included: nothing is
+        // written past a row.
+        for (ShrinkLoops loops : AvailableShrinkLoops()) {
+            EXPECT_EQ(Shrunk(source, c.tw, c.th, loops).bytes, vector.bytes)
+                << c.sw << "x" << c.sh << " to " << c.tw << "x" << c.th << " on loops "
+                << static_cast<int>(loops);
+        }
         double worst = 0.0;
         for (int y = 0; y < c.th; ++y) {
             for (int x = 0; x < c.tw; ++x)
@@ -100,7 +104,7 @@ TEST(PlaneShrink, EveryOutputPixelIsTheAreaMeanOfWhatItCovers) {
 TEST(PlaneShrink, AFlatPlaneKeepsItsValueExactly) {
     for (int value : {0, 1, 128, 254, 255}) {
         Plane flat{1280, 720, 1280, std::vector<uint8_t>(1280 * 720, uint8_t(value))};
-        const Plane out = Shrunk(flat, 459, 257, false);
+        const Plane out = Shrunk(flat, 459, 257);
         for (uint8_t v : out.bytes)
             if (v != 0xAB) {
                 ASSERT_EQ(v, value);
@@ -129,7 +133,7 @@ TEST(PlaneShrink, SizesItCannotShrinkToAreRefusedAndNothingIsWritten) {
 // a whole-plane shrink gives.
 TEST(PlaneShrink, BandsOfAnySizeGiveTheWholePlanesResult) {
     const Plane source = Picture(1920, 1080, 7);
-    const Plane whole = Shrunk(source, 671, 380, false);
+    const Plane whole = Shrunk(source, 671, 380);
     std::mt19937 random(11);
     for (int run = 0; run < 4; ++run) {
         Plane out{671, 380, 671 + 7, std::vector<uint8_t>((671 + 7) * 380, 0xAB)};
