@@ -541,12 +541,11 @@ void PlaybackController::ShowPosition(int position) {
         panels_.InfoSetGValues(kNoG, kNoG, kNoG);
         panels_.InfoSetFix(false, kNoSpeed);
     }
-    if (!view_.IsFullScreen()) {
-        panels_.InfoSetPosition(q);
-        panels_.InfoPaintNow();
-    }
+    if (!view_.IsFullScreen()) panels_.InfoSetPosition(q);
     SetSliderAndCursor(q);
     panels_.GraphRedraw();
+    // At once, and with it the slider and the graph marked above: one pass to the screen.
+    if (!view_.IsFullScreen()) panels_.InfoPaintNow();
 }
 
 void PlaybackController::SeekTo(int64_t position, int resumeState) {
