@@ -10,7 +10,11 @@
 namespace quorva {
 
 namespace {
-constexpr size_t kQueueFrames = 6;  // decoded frames kept ahead of the clock
+constexpr size_t kQueueFrames = 10;  // decoded frames kept ahead of the clock
+// Once the queue is full, decoding waits until it is down to half, then decodes frames back
+// to back: a decoder woken for every frame starts each one with cold caches and costs more
+// CPU a frame than in a run, and half a queue is still 5 frames of slack.
+constexpr size_t kRefillAt = kQueueFrames / 2;
 constexpr auto kEndNoticeDelay = std::chrono::milliseconds(200);
 constexpr double kLongestWaitMs = 50.0;  // the presenter looks again at least this often
 constexpr double kMainWaitMs = 2.0;      // a sub frame ahead of the main camera looks again
@@ -406,7 +410,9 @@ void FfmpegSlotEngine::DecodeLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {
         decodeCv_.wait(lock, [&] {
-            return stop_ || seekTarget_ >= 0 || (!eof_ && queue_.size() < kQueueFrames);
+            if (queue_.size() <= kRefillAt) refilling_ = true;
+            return stop_ || seekTarget_ >= 0 ||
+                   (!eof_ && refilling_ && queue_.size() < kQueueFrames);
         });
         if (stop_) return;
         if (seekTarget_ >= 0) {
@@ -451,6 +457,7 @@ void FfmpegSlotEngine::DecodeLoop() {
         }
         if (!picture) continue;
         queue_.push_back({picture, false, nullptr});
+        if (queue_.size() >= kQueueFrames) refilling_ = false;
         presentCv_.notify_all();
     }
 }

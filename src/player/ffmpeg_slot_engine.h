@@ -155,6 +155,7 @@ class FfmpegSlotEngine {
     bool seekExact_ = true;
     bool seekKeepsTime_ = false;
     uint64_t serial_ = 1;
+    bool refilling_ = true;  // decoding until the queue is full
     bool eof_ = false;
     bool thinned_ = false;
     PresenterStatus status_ = PresenterStatus::kSyncing;
