@@ -40,6 +40,31 @@ void WeighRowsPortable(const uint8_t* plane, ptrdiff_t stride, int width, int fi
     }
 }
 
+#if QUORVA_SHRINK_SSE2
+
+// The source rows of one output row that have a weight, and their weights: the vector loops
+// weigh only these (at most eight).
+struct RowsOfWeight {
+    const uint8_t* row[8];
+    int16_t weight[8];
+    int count = 0;
+};
+
+// False when more than eight rows have a weight (the portable loop then weighs them).
+bool FindRowsOfWeight(const uint8_t* plane, ptrdiff_t stride, int first, const int16_t* w, int taps,
+                      RowsOfWeight* rows) {
+    rows->count = 0;
+    for (int k = 0; k < taps; ++k) {
+        if (w[k] == 0) continue;
+        if (rows->count == 8) return false;
+        rows->row[rows->count] = plane + (first + k) * stride;
+        rows->weight[rows->count++] = w[k];
+    }
+    return true;
+}
+
+#endif
+
 void ShrinkRowPortable(const uint16_t* row, const ShrinkAxis& axis, uint8_t* out, int from = 0) {
     const int taps = axis.taps;
     for (int x = from; x < axis.target; ++x) {
@@ -56,16 +81,14 @@ void ShrinkRowPortable(const uint16_t* row, const ShrinkAxis& axis, uint8_t* out
 
 void WeighRowsSse2(const uint8_t* plane, ptrdiff_t stride, int width, int first, const int16_t* w,
                    int taps, uint16_t* row) {
-    // The rows of weight 0 left out (at most 8 rows an output row here).
-    const uint8_t* rows[8];
+    RowsOfWeight live;
+    if (!FindRowsOfWeight(plane, stride, first, w, taps, &live))
+        return WeighRowsPortable(plane, stride, width, first, w, taps, row);
+    const uint8_t* const* rows = live.row;
+    const int n = live.count;
     __m128i weights[8];
-    int n = 0;
-    for (int k = 0; k < taps; ++k) {
-        if (w[k] == 0) continue;
-        if (n == 8) return WeighRowsPortable(plane, stride, width, first, w, taps, row);
-        rows[n] = plane + (first + k) * stride;
-        weights[n++] = _mm_set1_epi16(w[k]);
-    }
+    for (int k = 0; k < n; ++k)
+        weights[k] = _mm_set1_epi16(live.weight[k]);
     const __m128i zero = _mm_setzero_si128();
     int x = 0;
     for (; x + 16 <= width; x += 16) {
@@ -140,15 +163,14 @@ void ShrinkRowSse2(const uint16_t* row, const ShrinkAxis& axis, uint8_t* out, in
 // The weighing of WeighRowsSse2, 16 pixels a step.
 void WeighRowsAvx2(const uint8_t* plane, ptrdiff_t stride, int width, int first, const int16_t* w,
                    int taps, uint16_t* row) {
-    const uint8_t* rows[8];
+    RowsOfWeight live;
+    if (!FindRowsOfWeight(plane, stride, first, w, taps, &live))
+        return WeighRowsPortable(plane, stride, width, first, w, taps, row);
+    const uint8_t* const* rows = live.row;
+    const int n = live.count;
     __m256i weights[8];
-    int n = 0;
-    for (int k = 0; k < taps; ++k) {
-        if (w[k] == 0) continue;
-        if (n == 8) return WeighRowsPortable(plane, stride, width, first, w, taps, row);
-        rows[n] = plane + (first + k) * stride;
-        weights[n++] = _mm256_set1_epi16(w[k]);
-    }
+    for (int k = 0; k < n; ++k)
+        weights[k] = _mm256_set1_epi16(live.weight[k]);
 // (Macros: a lambda would not take the target and would pass vectors the narrow way.)
 #define WIDE_LOAD(r) _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r)))
 #define WIDE_STORE(x, sum) \
@@ -184,15 +206,14 @@ void WeighRowsAvx2(const uint8_t* plane, ptrdiff_t stride, int width, int first,
 // The weighing of WeighRowsSse2, 32 pixels a step.
 void WeighRowsAvx512(const uint8_t* plane, ptrdiff_t stride, int width, int first, const int16_t* w,
                      int taps, uint16_t* row) {
-    const uint8_t* rows[8];
+    RowsOfWeight live;
+    if (!FindRowsOfWeight(plane, stride, first, w, taps, &live))
+        return WeighRowsPortable(plane, stride, width, first, w, taps, row);
+    const uint8_t* const* rows = live.row;
+    const int n = live.count;
     __m512i weights[8];
-    int n = 0;
-    for (int k = 0; k < taps; ++k) {
-        if (w[k] == 0) continue;
-        if (n == 8) return WeighRowsPortable(plane, stride, width, first, w, taps, row);
-        rows[n] = plane + (first + k) * stride;
-        weights[n++] = _mm512_set1_epi16(w[k]);
-    }
+    for (int k = 0; k < n; ++k)
+        weights[k] = _mm512_set1_epi16(live.weight[k]);
 #define WIDE_LOAD(r) _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r)))
 #define WIDE_STORE(x, sum) _mm512_storeu_si512(row + (x), _mm512_srli_epi16((sum), 1))
     int x = 0;
