@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the Debian package of the viewer with CPack and checks it:
 #   scripts/package.sh [OUTPUT_DIR]      (default: build/package)
-# The package quorva_<version>_<arch>.deb holds /usr/bin/quorva, /usr/bin/quorva-cli, the
-# desktop entry, the icon and the AppStream metadata; its run-time dependencies come from
-# dpkg-shlibdeps. The script lists the package's contents, validates the desktop entry
-# (desktop-file-validate) and the metadata (appstreamcli validate --no-net), and runs both
-# programs from the unpacked package; the exit code says whether every check passed.
+# The package quorva_<version>_<arch>.deb holds /usr/bin/quorva, /usr/bin/quorva-cli, their
+# manual pages, the desktop entry, the icon, the AppStream metadata, the copyright file and
+# the changelog; its run-time dependencies come from dpkg-shlibdeps. The script lists the
+# package's contents, runs Debian's package checker (lintian: any error or warning fails),
+# validates the desktop entry (desktop-file-validate) and the metadata (appstreamcli validate
+# --no-net), and runs both programs from the unpacked package; the exit code says whether
+# every check passed.
 # Install it with: sudo apt install ./quorva_<version>_<arch>.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +18,7 @@ scripts/setup.sh
 build=${QUORVA_BUILD_DIR:-$root/build}
 out=$(realpath -m "${1:-$build/package}")
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target quorva quorva-cli
+cmake --build "$build" --target quorva quorva-cli quorva-docs
 
 rm -f "$build"/package/quorva_*.deb
 (cd "$build" && cpack -G DEB --config CPackConfig.cmake >/dev/null)
@@ -54,6 +56,10 @@ dpkg-deb -x "$deb" "$unpacked"
 expected=(
   usr/bin/quorva
   usr/bin/quorva-cli
+  usr/share/man/man1/quorva.1.gz
+  usr/share/man/man1/quorva-cli.1.gz
+  usr/share/doc/quorva/copyright
+  usr/share/doc/quorva/changelog.gz
   "usr/share/applications/$app_id.desktop"
   "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
   "usr/share/metainfo/$app_id.metainfo.xml"
@@ -78,6 +84,21 @@ if [ -f "$metainfo" ]; then
   appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
   grep -q "<release version=\"$version\"" "$metainfo" || fail "the metadata's release is not $version"
 fi
+
+# Debian's own checker: no error and no warning (information and pedantic notes are shown).
+lintian_status=0
+lintian_out=$(lintian --fail-on error,warning --display-info --pedantic "$deb" 2>&1) ||
+  lintian_status=$?
+echo "lintian: ${lintian_out:-no tags}" | sed '2,$s/^/  /'
+[ "$lintian_status" -eq 0 ] || fail "lintian reports errors or warnings (exit code $lintian_status)"
+if echo "$lintian_out" | grep -qE '^[EW]: '; then
+  fail "lintian reports errors or warnings"
+fi
+# The changelog's newest entry is this version.
+changelog_version=$(gzip -dc "$unpacked/usr/share/doc/quorva/changelog.gz" 2>/dev/null |
+                    dpkg-parsechangelog -l - -S Version 2>/dev/null || true)
+[ "$changelog_version" = "$version" ] ||
+  fail "the changelog's newest version is '$changelog_version', not $version"
 
 # Both programs say their version without a display.
 [ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$unpacked/usr/bin/quorva" --version)" = "quorva $version" ] ||

@@ -14,7 +14,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils
   fonts-noto-cjk qt6-translations-l10n
-  dpkg-dev file desktop-file-utils appstream
+  dpkg-dev file desktop-file-utils appstream lintian
   libgl1-mesa-dri libegl-mesa0 libglx-mesa0 mesa-utils
 )
 
