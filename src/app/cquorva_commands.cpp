@@ -10,9 +10,10 @@
 #include "browser/filer_container_dlg.h"
 #include "browser/folder_tree_ctrl.h"
 #include "map/map_dlg_wrap.h"
+#include "panels/info_dlg.h"
 #include "road/playback_end_guard.h"
+#include "settings/settings_dlg.h"
 #include "skin/skin_button.h"
-#include "tools/settings_dlg.h"
 
 namespace quorva {
 
@@ -113,6 +114,11 @@ void CquorvaDlg::OnSettings() {
     settings_->Centre();
     settings_->show();
     settings_->raise();
+}
+
+void CquorvaDlg::ApplySpeedUnit(SpeedUnit unit) {
+    if (info_) info_->SetSpeedUnit(unit);
+    if (settings_) settings_->SetUnit(unit);
 }
 
 void CquorvaDlg::OnMapToggle() {

@@ -29,6 +29,7 @@
 #include "platform/qt/volumes.h"
 #include "player/preview_window.h"
 #include "road/elapsed_time_text.h"
+#include "settings/settings_dlg.h"
 #include "skin/logo_dlg.h"
 #include "skin/msg_dlg.h"
 #include "skin/skin_button.h"
@@ -36,7 +37,6 @@
 #include "skin/skin_resources.h"
 #include "skin/skin_slider.h"
 #include "skin/ui_fonts.h"
-#include "tools/settings_dlg.h"
 
 namespace quorva {
 

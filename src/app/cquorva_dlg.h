@@ -31,6 +31,7 @@
 #include "app/startup_source.h"
 #include "app/task_runner.h"
 #include "appcore/app_messages.h"
+#include "appcore/speed_unit.h"
 #include "browser/file_browser_listener.h"
 #include "online/update_rules.h"
 #include "platform/qt/app_message_event.h"
@@ -336,12 +337,17 @@ class CquorvaDlg : public QWidget,
     void OnFolderSelectedMessage(uintptr_t wParam, intptr_t lParam);
     void OnPreviewItem(uintptr_t wParam, intptr_t lParam);
     void OnUpdateAvailable(uintptr_t wParam, intptr_t lParam);
+    // The settings dialog's changes: the speed unit is stored and shown; the event switches
+    // go on to the road.
+    void OnSettingChanged(uintptr_t wParam, intptr_t lParam);
     void OnIgnored(uintptr_t, intptr_t) {}
     template <uint32_t Id>
     void ToRoad(uintptr_t wParam, intptr_t lParam);
     static const AppMessageMap<CquorvaDlg>& MessageMap();
 
     // Commands (cquorva_commands.cpp).
+    // The info panel and the settings dialog show speeds in the unit.
+    void ApplySpeedUnit(SpeedUnit unit);
     void OnOpenSource();
     // Opens a source as one named on the command line opens (the source dialog's choice
     // too): the tree on its first group, the first recording chosen and waiting at its start.

@@ -15,13 +15,13 @@
 #include "panels/info_dlg.h"
 #include "panels/panel_style.h"
 #include "player/preview_window.h"
+#include "settings/settings_dlg.h"
 #include "skin/keep_on_screen.h"
 #include "skin/logo_dlg.h"
 #include "skin/skin_button.h"
 #include "skin/skin_progress_bar.h"
 #include "skin/skin_resources.h"
 #include "skin/skin_slider.h"
-#include "tools/settings_dlg.h"
 
 namespace quorva {
 

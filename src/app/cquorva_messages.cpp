@@ -7,12 +7,14 @@
 #include "app/movie_dialog.h"
 #include "app/movie_menu.h"
 #include "app/viewer_tasks.h"
+#include "appcore/settings_store.h"
 #include "appcore/ui_text.h"
 #include "browser/filer_container_dlg.h"
 #include "map/map_dlg_wrap.h"
 #include "online/update_dialog.h"
 #include "panels/info_dlg.h"
 #include "player/preview_window.h"
+#include "settings/settings_rules.h"
 #include "skin/skin_progress_bar.h"
 
 namespace quorva {
@@ -34,7 +36,7 @@ const AppMessageMap<CquorvaDlg>& CquorvaDlg::MessageMap() {
         {WM_APP_MAP_SEEK, &D::ToRoad<WM_APP_MAP_SEEK>},
         {WM_APP_EVENT_PREV, &D::ToRoad<WM_APP_EVENT_PREV>},
         {WM_APP_EVENT_NEXT, &D::ToRoad<WM_APP_EVENT_NEXT>},
-        {WM_APP_SETTING_CHANGED, &D::ToRoad<WM_APP_SETTING_CHANGED>},
+        {WM_APP_SETTING_CHANGED, &D::OnSettingChanged},
         {WM_APP_MOVIE_MENU, &D::OnMovieMenu},
         {WM_APP_MOVIE_CLICK, &D::ToRoad<WM_APP_MOVIE_CLICK>},
         {WM_APP_PLAYER_ENDED, &D::ToRoad<WM_APP_PLAYER_ENDED>},
@@ -97,6 +99,16 @@ void CquorvaDlg::OnUpdateAvailable(uintptr_t, intptr_t) {
     updateDialog_->CentreOn(screen());
     updateDialog_->show();
     updateDialog_->raise();
+}
+
+void CquorvaDlg::OnSettingChanged(uintptr_t wParam, intptr_t lParam) {
+    if (wParam == static_cast<uintptr_t>(kSettingsSpeedUnitItem)) {
+        const SpeedUnit unit = lParam != 0 ? SpeedUnit::kMph : SpeedUnit::kKmh;
+        WriteSetting("DISPLAY", "SPEED_UNIT", SpeedUnitSettingValue(unit));
+        ApplySpeedUnit(unit);
+        return;
+    }
+    if (road_) road_->OnMessage(WM_APP_SETTING_CHANGED, wParam, lParam);
 }
 
 void CquorvaDlg::OnProgress(uintptr_t wParam, intptr_t lParam) {

@@ -31,6 +31,7 @@
 #include "panels/gsensor_dlg.h"
 #include "panels/info_dlg.h"
 #include "player/preview_window.h"
+#include "settings/settings_dlg.h"
 #include "skin/dark_look.h"
 #include "skin/qt_translations.h"
 #include "skin/skin_button.h"
@@ -38,7 +39,6 @@
 #include "skin/skin_resources.h"
 #include "skin/skin_slider.h"
 #include "skin/ui_fonts.h"
-#include "tools/settings_dlg.h"
 
 namespace quorva {
 
@@ -118,6 +118,11 @@ void CquorvaDlg::BuildStartupSequence() {
         const std::string volume = ReadSetting("DISPLAY", "VOLUME");
         volume_ = volume.empty() ? 65535
                                  : static_cast<int>(std::clamp(LeadingNumber(volume), 0L, 65535L));
+    });
+    // Without a stored unit the user's locale chooses it, at every start.
+    startup_.Add("speed unit", [this] {
+        ApplySpeedUnit(
+            SpeedUnitFor(UserMeasurementLocaleName(), ReadSetting("DISPLAY", "SPEED_UNIT")));
     });
     startup_.Add("road", [this] { CreateRoad(); });
     startup_.Add("worker tasks", [this] { InstallViewerTasks(); });

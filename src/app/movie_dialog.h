@@ -45,6 +45,8 @@ class CMovieDialog : public CSkinDialog {
 
   protected:
     void OnCommand(int id) override;
+    // The companion window is no dialog to cancel: Escape leaves it as it is.
+    void OnEscape() override {}
     void Relayout() override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

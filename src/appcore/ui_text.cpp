@@ -189,6 +189,17 @@ constexpr const char* kTexts[kUsedUiTexts] = {
     /* 172 */ "ファイルサムネイル非表示",
     /* 173 */ "拡大モードです\n\n拡大したい場所を\nクリックしてください",
     /* 174 */ "フルスクリーンを終了",
+    /* 175 */ "OK",
+    /* 176 */ "キャンセル",
+    /* 177 */ "エラー",
+    /* 178 */ "インターネットに接続されていないため、\nマップを表示できません。",
+    /* 179 */ "動画ファイル",
+    /* 180 */ "すべてのファイル",
+    /* 181 */ "拡大",
+    /* 182 */ "縮小",
+    /* 183 */ "速度の単位",
+    /* 184 */ "バージョン %s",
+    /* 185 */ "Copyright (C) %s Quorva 開発者",
 };
 
 using Slot = std::array<std::string, kUiTextCount>;
@@ -233,6 +244,14 @@ const std::string& UiTextIn(int slot, int index) {
 
 const std::string& UiText(int index) {
     return UiTextIn(g_slot.load(std::memory_order_relaxed), index);
+}
+
+std::string UiTextWith(int index, std::string_view value) {
+    std::string text = UiText(index);
+    const size_t at = text.find("%s");
+    if (at == std::string::npos) return text + std::string(value);
+    text.replace(at, 2, value);
+    return text;
 }
 
 int LanguageSlotFor(std::string_view localeName, std::string_view preference) {

@@ -8,14 +8,32 @@
 namespace quorva {
 
 constexpr int kUiTextCount = 260;  // entries per slot
-constexpr int kUsedUiTexts = 175;  // entries 0..174 are used, 175..259 are empty
+constexpr int kUsedUiTexts = 186;  // entries 0..185 are used, 186..259 are empty
 constexpr int kJapaneseSlot = 0;
 constexpr int kEnglishSlot = 1;
+
+// Texts of the message dialog, the logo panel, the file dialog's filter, the map page and the
+// settings dialog's speed unit and version lines. "%s" is filled in by hand, never handed to
+// a formatting function.
+constexpr int kUiOk = 175;            // the message dialog's OK button
+constexpr int kUiCancel = 176;        // its Cancel button
+constexpr int kUiErrorCaption = 177;  // the caption of a failure's message
+constexpr int kUiMapOffline = 178;    // the logo panel's notice: the map needs a connection
+constexpr int kUiMovieFiles = 179;    // the file dialog's filter of movies
+constexpr int kUiAllFiles = 180;      // ... and of every file
+constexpr int kUiMapZoomIn = 181;     // the map's zoom buttons
+constexpr int kUiMapZoomOut = 182;
+constexpr int kUiSpeedUnitGroup = 183;  // the settings dialog's speed unit frame
+constexpr int kUiVersionLine = 184;     // "version %s"
+constexpr int kUiCopyrightLine = 185;   // "Copyright (C) %s ..." (%s: the build year)
 
 // Text of the chosen language slot; "" for an index outside 0..259 or an unused entry.
 const std::string& UiText(int index);
 // Text of the given slot (0 or 1); "" for an index or slot out of range.
 const std::string& UiTextIn(int slot, int index);
+// The chosen language's text with its first "%s" replaced by the value (the value is added
+// at the end of a text without "%s").
+std::string UiTextWith(int index, std::string_view value);
 
 // Slot 0 for a Japanese locale ("ja", "ja_JP.UTF-8", "ja-JP"), slot 1 for every other one
 // (the C locale included). A preference of "ja" or "en" (the DISPLAY/LANGUAGE setting)

@@ -181,6 +181,17 @@ const char* const kEnglishUiTexts[kUsedUiTexts] = {
     /* 172 */ "Hide thumbnails",
     /* 173 */ "Zoom mode\n\nClick the place\nyou want to enlarge",
     /* 174 */ "Leave full screen",
+    /* 175 */ "OK",
+    /* 176 */ "Cancel",
+    /* 177 */ "Error",
+    /* 178 */ "There is no Internet connection,\nso the map cannot be shown.",
+    /* 179 */ "Movie Files",
+    /* 180 */ "All Files",
+    /* 181 */ "Zoom in",
+    /* 182 */ "Zoom out",
+    /* 183 */ "Speed unit",
+    /* 184 */ "version %s",
+    /* 185 */ "Copyright (C) %s The Quorva developers",
 };
 
 }  // namespace quorva

@@ -174,6 +174,11 @@ void CFileSelectDlg::Confirm() {
         ShowMessage(this, UiText(text), "ERROR", 0);
 }
 
+void CFileSelectDlg::OnEnter() {
+    // Deleting is never the default action.
+    if (selection_.Mode() == FileSelectMode::kJoin) Confirm();
+}
+
 void CFileSelectDlg::OnCommand(int id) {
     switch (id) {
         case kShowAll:

@@ -1,7 +1,8 @@
 // The file selection dialog: the user ticks the recordings the delete or the join works on.
 // A check-box list of recordings with their sizes, the total size of the ticked ones, a
 // show-all switch (delete mode) and a select-all-shown switch. Modal; OK (result 1) leaves
-// the ticked entries in Result(); the caption's close button cancels. In join mode the ticks
+// the ticked entries in Result(); the caption's close button and Escape cancel. Enter is OK
+// in join mode; in delete mode only the OK button deletes. In join mode the ticks
 // form one block of consecutive recordings, and recordings of the last successful join are
 // drawn magenta on yellow.
 #pragma once
@@ -67,6 +68,7 @@ class CFileSelectDlg : public CSkinDialog {
 
   protected:
     void OnCommand(int id) override;
+    void OnEnter() override;
     void Relayout() override;
 
   private:

@@ -46,7 +46,7 @@ CSourceOpenDlg::CSourceOpenDlg(QWidget* parent, std::vector<std::string> drives)
 }
 
 QString CSourceOpenDlg::MovieFileFilter() {
-    return QStringLiteral("Movie Files(*.%1);;All Files(*.*)").arg(QStringLiteral("mov"));
+    return QStringLiteral("%1(*.mov);;%2(*.*)").arg(Ui(kUiMovieFiles), Ui(kUiAllFiles));
 }
 
 void CSourceOpenDlg::Build(std::vector<std::string> drives) {
@@ -73,7 +73,7 @@ void CSourceOpenDlg::Build(std::vector<std::string> drives) {
     }
     folderButton_ = new QPushButton(QStringLiteral("..."), this);
     fileButton_ = new QPushButton(QStringLiteral("..."), this);
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_ = new QPushButton(Ui(kUiOk), this);
     for (QPushButton* button : {folderButton_, fileButton_, ok_})
         StyleSkinPushButton(button);
     for (QWidget* child : std::initializer_list<QWidget*>{driveList_, folderEdit_, fileEdit_,
@@ -180,6 +180,10 @@ void CSourceOpenDlg::Confirm() {
     if (!selection_.OkEnabled()) return;
     selection_.Commit();
     done(browser_ids::kSourceOk);
+}
+
+void CSourceOpenDlg::OnEnter() {
+    Confirm();
 }
 
 void CSourceOpenDlg::OnCommand(int id) {

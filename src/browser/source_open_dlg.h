@@ -1,6 +1,7 @@
 // The source dialog: the user chooses an SD card (a removable drive), a folder or one movie
 // file to look at. Modal; OK (result 1) stores the choice in the settings and the caller
-// reads Kind() (1 card, 2 folder, 3 file) and Path(). The caption's close button cancels.
+// reads Kind() (1 card, 2 folder, 3 file) and Path(). The caption's close button and Escape
+// cancel; Enter is OK.
 #pragma once
 
 #include <QString>
@@ -60,7 +61,8 @@ class CSourceOpenDlg : public CSkinDialog {
     QPushButton* FileButton() const { return fileButton_; }
     QPushButton* OkButton() const { return ok_; }
 
-    // The filter of the file dialog: "Movie Files(*.mov)" and "All Files(*.*)".
+    // The filter of the file dialog: "Movie Files(*.mov)" and "All Files(*.*)" in the chosen
+    // language.
     static QString MovieFileFilter();
     // Where the file dialog starts: the stored file's folder when it exists, else the
     // program's folder.
@@ -68,6 +70,8 @@ class CSourceOpenDlg : public CSkinDialog {
 
   protected:
     void OnCommand(int id) override;
+    // Enter is OK (while OK is enabled).
+    void OnEnter() override;
 
   private:
     void Build(std::vector<std::string> drives);

@@ -13,6 +13,7 @@
 
 #include <mutex>
 
+#include "appcore/ui_text.h"
 #include "map/host_web_view_object.h"
 #include "map/map_tile_source.h"
 #include "platform/process.h"
@@ -73,6 +74,19 @@ QUrl MapOrigin() {
 
 QString MapLoaderUrl() {
     return QString("%1://map/loader.js?callback=loadLibs").arg(kMapScheme);
+}
+
+QByteArray MapPageWithTexts(const QByteArray& page) {
+    QJsonObject texts;
+    texts["lang"] = LanguageSlot() == kJapaneseSlot ? "ja" : "en";
+    texts["title"] = QString::fromStdString(UiText(151));
+    texts["zoomIn"] = QString::fromStdString(UiText(kUiMapZoomIn));
+    texts["zoomOut"] = QString::fromStdString(UiText(kUiMapZoomOut));
+    QByteArray json = QJsonDocument(texts).toJson(QJsonDocument::Compact);
+    json.replace("</", "<\\/");  // never the end of the page's script
+    QByteArray result = page;
+    result.replace("var g_texts = {};", "var g_texts = " + json + ";");
+    return result;
 }
 
 CMapSchemeHandler::CMapSchemeHandler(HostWebViewObject* host, CMapTileSource* tiles,
@@ -178,7 +192,8 @@ void CMapSchemeHandler::ServeResource(QWebEngineUrlRequestJob* job, const QStrin
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
-    Reply(job, MimeFor(path), file.readAll());
+    const QByteArray data = file.readAll();
+    Reply(job, MimeFor(path), path == "/map.html" ? MapPageWithTexts(data) : data);
 }
 
 }  // namespace quorva

@@ -26,6 +26,9 @@ void InitMapResources();
 QUrl MapPageUrl();       // quorva://map/map.html
 QUrl MapOrigin();        // quorva://map
 QString MapLoaderUrl();  // the loader that makes the map library available, then calls loadLibs
+// The map page with its own texts (language, title, zoom buttons) in the chosen language:
+// the page's line "var g_texts = {};" carries them.
+QByteArray MapPageWithTexts(const QByteArray& page);
 
 class CMapSchemeHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT

@@ -99,12 +99,18 @@ void CInfoDlg::SetGValues(double x, double y, double z) {
 }
 
 void CInfoDlg::SetFix(bool valid, double speed) {
-    const bool shownChanges =
-        valid != state_.fixValid ||
-        SpeedNumberText(valid, speed) != SpeedNumberText(state_.fixValid, state_.speed);
+    const bool shownChanges = valid != state_.fixValid ||
+                              SpeedNumberText(valid, speed, state_.speedUnit) !=
+                                  SpeedNumberText(state_.fixValid, state_.speed, state_.speedUnit);
     state_.fixValid = valid;
     state_.speed = speed;
     if (shownChanges) Invalidate();
+}
+
+void CInfoDlg::SetSpeedUnit(SpeedUnit unit) {
+    if (unit == state_.speedUnit) return;
+    state_.speedUnit = unit;
+    Invalidate();
 }
 
 void CInfoDlg::SetVoltage(int tenths) {

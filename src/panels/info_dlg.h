@@ -38,6 +38,8 @@ class CInfoDlg : public QWidget {
     void SetFrameMs(float ms);
     void SetResolutionCode(int code);
     void SetParkingTrace(bool on);
+    // The unit speeds are shown in (the DISPLAY/SPEED_UNIT setting); kept across recordings.
+    void SetSpeedUnit(SpeedUnit unit);
 
     // Set at every position change.
     void SetPosition(int position);

@@ -37,7 +37,7 @@ InfoPanelBoxes::InfoPanelBoxes(double s, double stretch) : s_(s), p_(stretch) {
                   QPoint(Trunc(531 * sp + 100 * s) - 1, Trunc(28 * s) - 1));
     speedNumber = speed.adjusted(0, 0, -Trunc(35 * s), 0);
     speedUnit = speed.translated(0, Trunc(4 * s));
-    // The placeholder stands where the number goes (19 s in), leaving "km/h" free.
+    // The placeholder stands where the number goes (19 s in), leaving the unit free.
     speedPlaceholder = QRect(QPoint(speed.left() + Trunc(19 * s), speed.top()),
                              QPoint(speedNumber.right(), speed.bottom()));
     voltage = QRect(QPoint(Trunc(501 * sp), Trunc(7 * s)),
@@ -147,19 +147,21 @@ void PaintRate(QPainter& p, const InfoPanelBoxes& b, const InfoPanelState& st,
     p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Utf8(st.rateText));
 }
 
-void PaintSpeedFrame(QPainter& p, const InfoPanelBoxes& b, const PanelLook& look) {
+void PaintSpeedFrame(QPainter& p, const InfoPanelBoxes& b, const InfoPanelState& st,
+                     const PanelLook& look) {
     Frame(p, IDB_INFO_SPEED_FRAME, look.s, b.speed, ScaledLength(5, look.s),
           ScaledLength(1, look.s) + 1);
     p.setFont(look.f10);
     p.setPen(Qt::white);
+    const std::string_view unit = SpeedUnitLabel(st.speedUnit);
     p.drawText(b.speedUnit, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-               QStringLiteral("km/h"));
+               QString::fromUtf8(unit.data(), static_cast<int>(unit.size())));
 }
 
 void PaintSpeed(QPainter& p, const InfoPanelBoxes& b, const InfoPanelState& st,
                 const PanelLook& look) {
     const int flags = Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine;
-    if (const auto number = SpeedNumberText(st.fixValid, st.speed)) {
+    if (const auto number = SpeedNumberText(st.fixValid, st.speed, st.speedUnit)) {
         p.setFont(look.f13);
         p.setPen(Qt::white);
         p.drawText(b.speedNumber, flags, Utf8(*number));
@@ -242,7 +244,7 @@ void PaintInfoBackdrop(QPainter& p, const QSize& size, const InfoPanelState& st,
     if (st.parkingTrace) {
         PaintVoltageFrame(p, boxes, look);
     } else {
-        PaintSpeedFrame(p, boxes, look);
+        PaintSpeedFrame(p, boxes, st, look);
     }
     PaintGFrames(p, boxes, look);
 }
@@ -258,7 +260,8 @@ const QImage& InfoPanelBackdrop::For(const QSize& size, const InfoPanelState& st
                   look.f13,
                   state.stretch,
                   state.parkingTrace,
-                  !state.rateText.empty()};
+                  !state.rateText.empty(),
+                  state.speedUnit};
     if (!(key == key_) || image_.isNull()) {
         // The off-screen surfaces' format, so that the copy is exact.
         image_ = QImage(size, QImage::Format_ARGB32_Premultiplied);

@@ -12,6 +12,7 @@
 #include <array>
 #include <string>
 
+#include "appcore/speed_unit.h"
 #include "panels/panel_style.h"
 #include "recordings/system_time.h"
 
@@ -26,12 +27,13 @@ struct InfoPanelState {
     int position = -1;       // current frame number
     std::array<double, 3> g = {-5.0, -5.0, -5.0};  // X, Y, Z in G
     bool fixValid = false;
-    double speed = -1.0;        // km/h
-    int voltage = -1;           // tenths of a volt
-    bool parkingTrace = false;  // the voltage replaces the speed
-    int resolutionCode = 0;     // 11: 720 lines, 12: 1080 lines
-    int statusLetter = 'M';     // 'R', 'r' or other
-    std::string rateText;       // UTF-8, empty at the normal rate
+    double speed = -1.0;                    // km/h
+    SpeedUnit speedUnit = SpeedUnit::kKmh;  // the unit the speed is shown in
+    int voltage = -1;                       // tenths of a volt
+    bool parkingTrace = false;              // the voltage replaces the speed
+    int resolutionCode = 0;                 // 11: 720 lines, 12: 1080 lines
+    int statusLetter = 'M';                 // 'R', 'r' or other
+    std::string rateText;                   // UTF-8, empty at the normal rate
 
     // The reset of the panel (no recording open): speed, G values, position, status, fix,
     // voltage and resolution back to their "no data" values.
@@ -79,6 +81,7 @@ class InfoPanelBackdrop {
         double stretch = 0.0;
         bool parkingTrace = false;
         bool rateShown = false;
+        SpeedUnit speedUnit = SpeedUnit::kKmh;
         bool operator==(const Key&) const = default;
     };
     QImage image_;

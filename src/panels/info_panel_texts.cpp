@@ -111,7 +111,8 @@ std::optional<std::string> PanelDateTimeText(const SystemTime& start, int positi
     return std::string(text);
 }
 
-std::optional<std::string> SpeedNumberText(bool fixValid, double speed) {
+std::optional<std::string> SpeedNumberText(bool fixValid, double speedKmh, SpeedUnit unit) {
+    const double speed = SpeedInUnit(speedKmh, unit);
     // The shown (rounded) number must fit three digits: 999.4 shows 999, 999.6 would be 1000.
     if (!fixValid || !(speed >= 0.0) || !(std::round(speed) <= 999.0)) return std::nullopt;
     char text[16];

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "appcore/speed_unit.h"
 #include "recordings/system_time.h"
 
 namespace quorva {
@@ -28,9 +29,11 @@ uint64_t ElapsedUnits(int position, float frameMs, bool timeLapse);
 std::optional<std::string> PanelDateTimeText(const SystemTime& start, int position, float frameMs,
                                              bool timeLapse);
 
-// The speed number with its trailing space ("42 "), when the fix is valid, the speed is not
-// negative and its rounded value is at most 999 km/h.
-std::optional<std::string> SpeedNumberText(bool fixValid, double speed);
+// The speed number in the unit with its trailing space ("42 "; 42 km/h shows "26 " in mph),
+// when the fix is valid, the speed (in km/h) is not negative and its rounded value in the
+// unit is at most 999.
+std::optional<std::string> SpeedNumberText(bool fixValid, double speed,
+                                           SpeedUnit unit = SpeedUnit::kKmh);
 
 // The voltage in volts with one decimal ("12.5") of a count of tenths of a volt; nothing for
 // a negative count (-1: absent).

@@ -434,13 +434,24 @@ void PlaybackController::OnSettingChanged(int item, int on) {
 // ---- Keys -----------------------------------------------------------------------------------
 
 void PlaybackController::OnKeyPlayPause() {
-    if (opening_ || view_.TaskBusy()) return;
+    if (view_.TaskBusy()) return;
+    if (opening_) {
+        heldKey_.Press(HeldKey::kPlayPause);
+        return;
+    }
     OnPlayPause();
 }
 
 void PlaybackController::OnKeyStep(int direction) {
-    if (opening_ || view_.TaskBusy() || !started_ || direction == 0) return;
-    if (MainState() != kSlotPaused) return;
+    if (view_.TaskBusy() || direction == 0) return;
+    if (opening_) {
+        heldKey_.Press(direction > 0 ? HeldKey::kStepForward : HeldKey::kStepBack);
+        return;
+    }
+    if (!started_) return;
+    // Paused, or opened and not played yet (stopped at its start).
+    const int state = MainState();
+    if (state != kSlotPaused && state != kSlotStopped) return;
     const int64_t target = static_cast<int64_t>(cursor_) + (direction > 0 ? 1 : -1);
     // A step stays out of the end-guard zone, where a seek could not land.
     if (target < 0 || target > static_cast<int64_t>(sliderMax_) - EndGuardMargin(MainRate()))

@@ -200,6 +200,8 @@ void PlaybackController::OnTimer(int id) {
 }
 
 bool PlaybackController::ScheduleOpen(bool resetSlider, bool resetGraph, bool resetInfo) {
+    // A key pressed while the recording before opened goes with it.
+    heldKey_.Drop();
     if (!HasCurrent()) return false;
     browser_.SetCurrentIndex(currentIndex_);
     if (map_.Exists()) mapData_ = false;
@@ -240,6 +242,7 @@ void PlaybackController::OnOpenDelay() {
         if (!OpenCurrent() && scheduleSerial_ == serial) {
             timers_.Kill(TIMER_OPEN_TIMEOUT);
             opening_ = false;
+            heldKey_.Drop();
             view_.ApplyButtonStates(ButtonsAfterFailedOpen(openFailed_));
             autoOpen_ = true;
             LeaveZoomMode();
@@ -252,6 +255,7 @@ void PlaybackController::OnOpenDelay() {
 void PlaybackController::OnOpenTimeout() {
     timers_.Kill(TIMER_OPEN_TIMEOUT);
     opening_ = false;
+    heldKey_.Drop();
     continuousPlay_ = false;
     view_.SetWaitCursor(false);
     view_.RepaintMovieWindows();
@@ -315,6 +319,7 @@ void PlaybackController::OnPlayerReady() {
     prefetchPending_ = true;
     if (!StartPlayback()) playAfterOpen_ = true;
     StartNextPreloader();
+    if (!opening_) CarryOutHeldKey(heldKey_.Take());  // ready (its data could be loaded)
 }
 
 void PlaybackController::StartCurrentDataReader() {
@@ -356,6 +361,8 @@ void PlaybackController::OnPreloadDone(uintptr_t wParam, intptr_t lParam) {
         opening_ = false;
         view_.SetWaitCursor(false);
     }
+    // Carried out once the recording is ready; dropped when its data cannot be loaded.
+    const HeldKey held = heldKey_.Take();
     UpdateButtons();
     if (!HasCurrent() || !players_.LoadData(CurrentPath())) return;
     if (players_.Valid(0)) {
@@ -391,6 +398,14 @@ void PlaybackController::OnPreloadDone(uintptr_t wParam, intptr_t lParam) {
         }
     }
     CheckMapData();
+    CarryOutHeldKey(held);
+}
+
+void PlaybackController::CarryOutHeldKey(HeldKey key) {
+    if (key == HeldKey::kNone || !started_ || opening_ || view_.TaskBusy()) return;
+    const HeldKeySteps steps = StepsForHeldKey(key, MainState() == kSlotPlaying);
+    if (steps.togglePlay) OnPlayPause();
+    if (steps.step != 0) OnKeyStep(steps.step);
 }
 
 bool PlaybackController::StartPlayback() {
@@ -823,6 +838,7 @@ bool PlaybackController::CheckMapData() {
 }
 
 void PlaybackController::ClearCurrent() {
+    heldKey_.Drop();
     panels_.InfoReset();
     SetSliderAndCursor(0);
     sliderMin_ = sliderMax_ = 0;

@@ -20,6 +20,7 @@
 #include "player/picture_placement.h"
 #include "recordings/recording_entry.h"
 #include "road/playback_end_guard.h"
+#include "road/playback_key_hold.h"
 #include "road/playback_map.h"
 #include "road/playback_movie_menu.h"
 #include "road/playback_player_group.h"
@@ -157,9 +158,12 @@ class PlaybackController {
     void PauseAndStopAll();
 
     // ---- Keys (the same guards as the buttons) -------------------------------------------
+    // Space and the steps pressed while the recording opens are kept and carried out once
+    // it is ready (HeldKey()).
     void OnKeyPlayPause();          // space
-    void OnKeyStep(int direction);  // left -1, right +1: one frame while paused
+    void OnKeyStep(int direction);  // left -1, right +1: one frame while paused or not played
     void OnKeyHome();               // to the start
+    HeldKey HeldKeyPress() const { return heldKey_.Held(); }
 
     // ---- Shared steps ----------------------------------------------------------------------
     void UpdateButtons();
@@ -222,6 +226,8 @@ class PlaybackController {
     void JoinPreloadThreads();
     void RestoreSnapshotLayout();
     void WriteSetting(std::string_view section, std::string_view key, std::string_view value);
+    // The recording is ready: the key held while it opened is carried out.
+    void CarryOutHeldKey(HeldKey key);
 
     PlaybackPlayerGroup& players_;
     PlaybackView& view_;
@@ -250,6 +256,7 @@ class PlaybackController {
     bool joinedMovieRunning_ = false;
     int reopenPosition_ = 0;
     int pendingTarget_ = -1;
+    PlaybackKeyHold heldKey_;  // a key pressed while the current recording opens
     StallWatch stall_;
     bool nearEndDisabled_ = false;
     bool mapData_ = false;

@@ -1,7 +1,11 @@
 #include "skin/logo_dlg.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
+
+#include "appcore/ui_text.h"
 #include "skin/resource_image.h"
 #include "skin/skin_resources.h"
 
@@ -27,6 +31,29 @@ int CLogoDlg::PictureId() const {
     return logoOnly_ ? IDB_LOGO : IDB_LOGO_OFFLINE;
 }
 
+QString CLogoDlg::NoticeText() const {
+    return logoOnly_ ? QString() : QString::fromStdString(UiText(kUiMapOffline));
+}
+
+void CLogoDlg::PaintNotice(QPainter& painter, const QRectF& picture, double factor) const {
+    const QString text = NoticeText();
+    if (text.isEmpty() || factor <= 0.0) return;
+    const QRectF design = NoticeDesignRect();
+    const QRectF box(picture.topLeft() + design.topLeft() * factor, design.size() * factor);
+    QFont font = painter.font();
+    font.setPixelSize(std::max(1, static_cast<int>(14 * factor)));
+    // A longer translation is made smaller until it fits the box.
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+    while (font.pixelSize() > 6 &&
+           !box.contains(QFontMetricsF(font).boundingRect(box, flags, text)))
+        font.setPixelSize(font.pixelSize() - 1);
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(QColor(0xdd, 0xe0, 0xe4));
+    painter.drawText(box, flags, text);
+    painter.restore();
+}
+
 void CLogoDlg::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
@@ -40,8 +67,9 @@ void CLogoDlg::paintEvent(QPaintEvent*) {
         if (!picture.isNull()) {
             const QImage& loaded = images_->Image(PictureId());
             if (!loaded.isNull()) painter.fillRect(rect(), loaded.pixelColor(0, 0));
-            painter.drawPixmap((width() - fitted.width()) / 2, (height() - fitted.height()) / 2,
-                               picture);
+            const QPoint corner((width() - fitted.width()) / 2, (height() - fitted.height()) / 2);
+            painter.drawPixmap(corner, picture);
+            PaintNotice(painter, QRectF(corner, fitted), fitted.width() / double(design.width()));
         }
     }
     painter.setPen(QPen(images_->FrameBrush(), 1));

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "appcore/ui_scale.h"
+#include "appcore/ui_text.h"
 #include "skin/skin_style.h"
 #include "skin/ui_fonts.h"
 
@@ -20,7 +21,7 @@ namespace quorva {
 
 CMsgDlg::CMsgDlg(QWidget* owner, const QString& text, const QString& caption, int kind)
     : CSkinDialog(owner ? owner->window() : nullptr), text_(text), kind_(kind) {
-    setWindowTitle(caption);
+    setWindowTitle(ShownCaption(caption));
     setModal(true);
     const QFont font = UiFont(kFontF10);
     setFont(font);
@@ -35,8 +36,8 @@ CMsgDlg::CMsgDlg(QWidget* owner, const QString& text, const QString& caption, in
     pal.setColor(QPalette::WindowText, Qt::black);
     message_->setPalette(pal);
 
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    cancel_ = new QPushButton(QStringLiteral("キャンセル"), this);
+    ok_ = new QPushButton(QString::fromStdString(UiText(kUiOk)), this);
+    cancel_ = new QPushButton(QString::fromStdString(UiText(kUiCancel)), this);
     for (QPushButton* button : {ok_, cancel_}) {
         StyleSkinPushButton(button);
         button->setFont(font);
@@ -44,6 +45,20 @@ CMsgDlg::CMsgDlg(QWidget* owner, const QString& text, const QString& caption, in
     connect(ok_, &QPushButton::clicked, this, [this] { done(IDOK); });
     connect(cancel_, &QPushButton::clicked, this, [this] { done(IDCANCEL); });
     LayOut(owner ? owner->window() : nullptr);
+}
+
+QString CMsgDlg::ShownCaption(const QString& caption) {
+    if (caption == QLatin1String("ERROR") || caption == QLatin1String("Error Message"))
+        return QString::fromStdString(UiText(kUiErrorCaption));
+    return caption;
+}
+
+void CMsgDlg::OnEscape() {
+    done(IDCANCEL);
+}
+
+void CMsgDlg::OnEnter() {
+    done(IDOK);
 }
 
 QSize CMsgDlg::MeasureText(const QString& text, const QFont& font) {

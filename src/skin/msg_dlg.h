@@ -1,6 +1,6 @@
 // The skinned message dialog behind every user-visible failure: a white text area under the
 // caption band, OK (kind 0) or OK and Cancel (kind 1) at the bottom right, sized to its
-// text. Keys do nothing: the user answers with a button.
+// text. Enter answers OK; Escape answers as closing the window does (Cancel).
 #pragma once
 
 #include <QString>
@@ -33,9 +33,14 @@ class CMsgDlg : public CSkinDialog {
 
     // Width of the widest line and the sum of the line heights in the font.
     static QSize MeasureText(const QString& text, const QFont& font);
+    // The caption shown for a caption the code names: "ERROR" and "Error Message" (the
+    // caption of every failure) in the chosen language; any other caption as it is.
+    static QString ShownCaption(const QString& caption);
 
   protected:
     void PaintBackground(QPainter& painter) override;
+    void OnEscape() override;
+    void OnEnter() override;
     void closeEvent(QCloseEvent* event) override;
 
   private:

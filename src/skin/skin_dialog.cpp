@@ -68,6 +68,13 @@ void CSkinDialog::OnCommand(int id) {
     if (closeButton_ && id == closeId_) done(QDialog::Rejected);
 }
 
+void CSkinDialog::OnEscape() {
+    if (closeButton_)
+        OnCommand(closeId_);
+    else
+        done(QDialog::Rejected);
+}
+
 void CSkinDialog::PaintBackground(QPainter&) {}
 
 void CSkinDialog::paintEvent(QPaintEvent*) {
@@ -116,12 +123,34 @@ void CSkinDialog::mouseReleaseEvent(QMouseEvent* event) {
 
 void CSkinDialog::keyPressEvent(QKeyEvent* event) {
     event->accept();
+    HandleKey(*event);
+}
+
+void CSkinDialog::HandleKey(const QKeyEvent& key) {
+    // A held key acts once; a key with a modifier (Ctrl+Enter, Shift+Escape) acts not at all.
+    if (key.isAutoRepeat() || (key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return;
+    switch (key.key()) {
+        case Qt::Key_Escape:
+            OnEscape();
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            OnEnter();
+            break;
+        default:
+            break;
+    }
 }
 
 bool CSkinDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
-        if (widget == this || widget->window() == this) return true;
+        if (widget == this || widget->window() == this) {
+            // The key goes to the dialog, never to the control that has the focus (a push
+            // button would take Enter or Space for a click of its own).
+            HandleKey(*static_cast<QKeyEvent*>(event));
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -1,11 +1,13 @@
 // The skin dialog: a borderless dialog with its own caption band (20 s high, the window
-// title in F10), an optional skin close button, moved by dragging its caption. Every key
-// press inside it is swallowed, so neither Enter nor Escape closes it: it closes only
-// through its buttons.
+// title in F10), an optional skin close button, moved by dragging its caption. Escape does
+// what the dialog's cancel or close does, Enter its default action (a dialog without one
+// keeps nothing for Enter); every other key press inside it is swallowed.
 #pragma once
 
 #include <QDialog>
 #include <QPoint>
+
+class QKeyEvent;
 
 namespace quorva {
 
@@ -37,6 +39,10 @@ class CSkinDialog : public QDialog {
     // A command from a child button; the close button's id ends the dialog (a modeless one
     // is hidden).
     virtual void OnCommand(int id);
+    // Escape: the close button's command, or Rejected for a dialog without one.
+    virtual void OnEscape();
+    // Enter: the dialog's default action; none by default.
+    virtual void OnEnter() {}
     // Paints the client area below the caption band (nothing: the palette's window colour).
     virtual void PaintBackground(QPainter& painter);
     // Re-places the close button; subclasses extend it for their own layout.
@@ -51,6 +57,9 @@ class CSkinDialog : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Escape and Enter, wherever in the dialog the key was pressed.
+    void HandleKey(const QKeyEvent& key);
+
     CSkinButton* closeButton_ = nullptr;
     int closeId_ = 0;
     bool dragging_ = false;

@@ -201,6 +201,22 @@ TEST_F(RoadEndToEndTest, QuickChangesOfTheRecordingEndOnTheLastOneChosen) {
     w->RunShutdown();
 }
 
+// Started on a card, the viewer takes a space pressed while its first recording is still
+// opening (within the first half second) and plays the recording once it is ready.
+TEST_F(RoadEndToEndTest, ASpacePressedWhileTheFirstRecordingOpensPlaysIt) {
+    auto w = StartViewer();
+    PlaybackController& road = w->OwnRoad()->Controller();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return road.Opening(); }, kOpenLimitMs));
+    ASSERT_FALSE(road.Started());
+    QTest::keyClick(w.get(), Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return road.Started() && !road.Opening(); }, kOpenLimitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return road.Cursor() > 10; }, kPlayLimitMs))
+        << "the recording did not play";
+    EXPECT_EQ(road.CurrentIndex(), 0);
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
+    w->RunShutdown();
+}
+
 // Recordings of two seconds or less at 30 frames per second are too short to be played.
 class RoadShortCardTest : public RoadEndToEndTest {
   protected:

@@ -21,8 +21,8 @@
 #include "panels/gsensor_dlg.h"
 #include "player/preview_window.h"
 #include "player/qt_video_widget.h"
+#include "settings/settings_dlg.h"
 #include "skin/skin_check_button.h"
-#include "tools/settings_dlg.h"
 
 namespace quorva::test {
 namespace {

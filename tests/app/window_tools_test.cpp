@@ -20,9 +20,9 @@
 #include "online/update_rules.h"
 #include "player/preview_window.h"
 #include "recordings/recording_name.h"
+#include "settings/settings_dlg.h"
 #include "skin/skin_button.h"
 #include "skin/skin_check_button.h"
-#include "tools/settings_dlg.h"
 #include "window_fixture.h"
 
 namespace quorva::test {

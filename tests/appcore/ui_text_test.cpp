@@ -47,8 +47,19 @@ TEST(UiTextTest, EveryEnglishTextPairsWithItsJapaneseText) {
     }
     EXPECT_EQ(UiTextIn(2, 0), "");
     EXPECT_EQ(UiTextIn(-1, 0), "");
-    // The counter's one "%d" is the only placeholder of the table.
+    // The counter's one "%d"; the version and copyright lines' one "%s".
     EXPECT_EQ(FormatSpecifiers(UiTextIn(kEnglishSlot, 33)), std::vector<std::string>{"%d"});
+    for (int i : {kUiVersionLine, kUiCopyrightLine})
+        EXPECT_EQ(FormatSpecifiers(UiTextIn(kJapaneseSlot, i)), std::vector<std::string>{"%s"});
+}
+
+TEST(UiTextTest, TheValueTakesThePlaceOfTheFirstPlaceholder) {
+    ChooseLanguageSlotFor("en_US.UTF-8");
+    EXPECT_EQ(UiTextWith(kUiVersionLine, "1.2.3"), "version 1.2.3");
+    EXPECT_EQ(UiTextWith(kUiVersionLine, "%s%d"), "version %s%d") << "never formatted";
+    EXPECT_EQ(UiTextWith(kUiOk, "!"), "OK!") << "no placeholder: added at the end";
+    ChooseLanguageSlotFor("ja_JP.UTF-8");
+    EXPECT_EQ(UiTextWith(kUiVersionLine, "1.2.3"), "バージョン 1.2.3");
 }
 
 TEST(UiTextTest, TextsAreReadThroughTheChosenSlot) {

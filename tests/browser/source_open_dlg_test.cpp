@@ -105,7 +105,8 @@ TEST_P(SourceDialogTest, AMovieThatIsNotARecordingIsRefusedWithAMessage) {
     Click(dlg.FileButton());
     EXPECT_TRUE(answerer.Seen());
     EXPECT_EQ(answerer.Text().toStdString(), UiText(96));
-    EXPECT_EQ(asked, QStringLiteral("Movie Files(*.mov);;All Files(*.*)"));
+    EXPECT_EQ(asked, QString::fromStdString(UiText(kUiMovieFiles) + "(*.mov);;" +
+                                            UiText(kUiAllFiles) + "(*.*)"));
     EXPECT_EQ(dlg.FileEdit()->text().toStdString(), kept);
     EXPECT_EQ(Checked(dlg), (std::vector<int>{kSourceRowDrive}));
 
@@ -153,6 +154,25 @@ TEST_P(SourceDialogTest, TheCloseButtonCancelsWithoutStoring) {
     EXPECT_EQ(dlg.result(), 0);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(ReadSetting("SOURCE", "SELECT"), "");
+}
+
+TEST_P(SourceDialogTest, EscapeCancelsAndEnterIsOk) {
+    {
+        CSourceOpenDlg dlg(nullptr, {"/media/user/CARD"});
+        dlg.show();
+        QTest::keyClick(dlg.DriveList(), Qt::Key_Escape);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(dlg.result(), 0);
+        EXPECT_EQ(ReadSetting("SOURCE", "SELECT"), "");
+    }
+    CSourceOpenDlg dlg(nullptr, {"/media/user/CARD"});
+    dlg.show();
+    ASSERT_TRUE(dlg.OkButton()->isEnabled());
+    QTest::keyClick(dlg.DriveList(), Qt::Key_Return);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), 1);
+    EXPECT_EQ(dlg.Kind(), 1);
+    EXPECT_EQ(ReadSetting("SOURCE", "SELECT"), "SD");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, SourceDialogTest, ::testing::Values(1.0, 2.0));

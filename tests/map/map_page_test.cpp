@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 
+#include "appcore/ui_text.h"
 #include "loopback_http_server.h"
 #include "map/host_web_view_funcs.h"
 #include "map/map_dlg.h"
@@ -141,6 +142,20 @@ TEST_F(MapPage, LoadsWithTheMapLibraryAndTilesFromTheScheme) {
     EXPECT_TRUE(WaitFor([] { return holder->View()->size() == QSize(500, 400); }));
     EXPECT_DOUBLE_EQ(holder->View()->zoomFactor(), kMapZoomFactor);
     window->resize(452, 348);
+}
+
+// The page's own texts (language, title, the zoom buttons' tips) come from the UI text
+// table in the chosen language.
+TEST_F(MapPage, ItsOwnTextsAreInTheChosenLanguage) {
+    EXPECT_EQ(Run("document.documentElement.lang").toString(),
+              LanguageSlot() == kJapaneseSlot ? "ja" : "en");
+    EXPECT_EQ(Run("document.title").toString().toStdString(), UiText(151));
+    EXPECT_EQ(
+        Run("document.querySelector('.leaflet-control-zoom-in').title").toString().toStdString(),
+        UiText(kUiMapZoomIn));
+    EXPECT_EQ(
+        Run("document.querySelector('.leaflet-control-zoom-out').title").toString().toStdString(),
+        UiText(kUiMapZoomOut));
 }
 
 TEST_F(MapPage, SplitsTheTrackAtGaps) {

@@ -95,6 +95,29 @@ TEST_F(CInfoDlgTest, FieldsWithDataShowTheirTexts) {
     EXPECT_GT(PixelsNear(image, QRect(boxes.gps, QSize(24, 24)), {0xdd, 0xe0, 0xe4}, 20), 20);
 }
 
+// The speed box shows the figure in the chosen unit beside the unit's name: 100 km/h in mph
+// looks as 62 km/h does in km/h, and the unit's name changes with the unit.
+TEST_F(CInfoDlgTest, TheSpeedIsShownInTheChosenUnit) {
+    Fill();
+    auto speedBox = [&](double kmh, SpeedUnit unit) {
+        panel.SetSpeedUnit(unit);
+        panel.SetFix(true, kmh);
+        EXPECT_EQ(panel.State().speedUnit, unit);
+        return panel.Render();
+    };
+    const QImage mph100 = speedBox(100.0, SpeedUnit::kMph);
+    const QImage kmh62 = speedBox(62.0, SpeedUnit::kKmh);
+    const QImage kmh100 = speedBox(100.0, SpeedUnit::kKmh);
+    EXPECT_EQ(mph100.copy(boxes.speedNumber), kmh62.copy(boxes.speedNumber)) << "62 both";
+    EXPECT_NE(mph100.copy(boxes.speedNumber), kmh100.copy(boxes.speedNumber));
+    EXPECT_NE(mph100.copy(boxes.speedUnit), kmh62.copy(boxes.speedUnit)) << "mph, km/h";
+    EXPECT_GT(PixelsNear(mph100, boxes.speedUnit, kWhite), 10);
+    // A reset keeps the unit: it is the user's, not the recording's.
+    panel.SetSpeedUnit(SpeedUnit::kMph);
+    panel.Reset();
+    EXPECT_EQ(panel.State().speedUnit, SpeedUnit::kMph);
+}
+
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject {
   public:
@@ -234,6 +257,7 @@ TEST(InfoPanelBackdrop, TheKeptBackdropPaintsWhatAFreshPaintDoes) {
              state.speed = 43.0;
          }},
         {"rate text", [&] { state.rateText = "x2"; }},
+        {"mph", [&] { state.speedUnit = SpeedUnit::kMph; }},
         {"parking trace",
          [&] {
              state.parkingTrace = true;

@@ -115,6 +115,29 @@ TEST(InfoPanelTextsTest, SpeedShowsWithinZeroTo999WithAValidFix) {
     EXPECT_FALSE(SpeedNumberText(true, std::nan("")));
 }
 
+TEST(InfoPanelTextsTest, SpeedInTheUsersUnit) {
+    // The drive data give km/h; the panel shows the figure of the chosen unit, and the three
+    // digits hold for the figure shown.
+    struct Row {
+        double kmh;
+        SpeedUnit unit;
+        const char* shown;  // "none": the placeholder
+    };
+    const Row rows[] = {
+        {42.0, SpeedUnit::kKmh, "42 "},    {42.0, SpeedUnit::kMph, "26 "},
+        {100.0, SpeedUnit::kMph, "62 "},   {0.0, SpeedUnit::kMph, "0 "},
+        {0.8, SpeedUnit::kMph, "0 "},      {0.81, SpeedUnit::kMph, "1 "},
+        {1000.0, SpeedUnit::kKmh, "none"}, {1000.0, SpeedUnit::kMph, "621 "},
+        {1608.5, SpeedUnit::kMph, "999 "}, {1609.5, SpeedUnit::kMph, "none"},
+        {-0.1, SpeedUnit::kMph, "none"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kmh);
+        EXPECT_EQ(SpeedNumberText(true, row.kmh, row.unit).value_or("none"), row.shown);
+    }
+    EXPECT_FALSE(SpeedNumberText(false, 42.0, SpeedUnit::kMph));
+}
+
 TEST(InfoPanelTextsTest, VoltageInVoltsWithOneDecimal) {
     EXPECT_EQ(VoltageText(125).value_or("none"), "12.5");
     EXPECT_EQ(VoltageText(0).value_or("none"), "0.0");  // the last record

@@ -1,5 +1,6 @@
 // The message dialog: its size follows the text, its buttons sit where they belong for each
-// kind, it answers 1 for OK and 2 for Cancel, and keys do nothing.
+// kind, it answers 1 for OK and 2 for Cancel (Enter is OK, Escape Cancel), and its buttons and
+// the caption of a failure speak the chosen language.
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "appcore/ui_scale.h"
@@ -38,7 +40,7 @@ TEST_P(MsgDlgTest, TwoLinesSizeTheDialogForTheWiderLineAndTwoLineHeights) {
     EXPECT_EQ(dialog.height(), textHeight + 2 * S(30) + S(60) + S(20));
     EXPECT_EQ(dialog.MessageStatic()->geometry(),
               QRect(S(40), S(30), textWidth + S(40), textHeight + S(30)));
-    EXPECT_EQ(dialog.windowTitle(), "ERROR");
+    EXPECT_EQ(dialog.windowTitle(), QString::fromStdString(UiText(kUiErrorCaption)));
 }
 
 TEST_P(MsgDlgTest, ButtonsOfEachKind) {
@@ -85,21 +87,57 @@ TEST(MsgDlg, IsCentredOnItsOwner) {
     EXPECT_EQ(dialog.geometry().center(), owner.frameGeometry().center());
 }
 
-TEST(MsgDlg, AnswersOkAndCancelAndIgnoresKeys) {
-    for (int button : {IDOK, IDCANCEL}) {
-        CMsgDlg dialog(nullptr, "続行しますか？", "確認", 1);
-        bool keysIgnored = false;
+TEST(MsgDlg, AnswersOkAndCancelByButtonAndByKey) {
+    struct Row {
+        const char* what;
+        int kind;
+        std::function<void(CMsgDlg&)> answer;
+        int result;
+    };
+    const Row rows[] = {
+        {"OK button", 1, [](CMsgDlg& d) { d.OkButton()->click(); }, IDOK},
+        {"Cancel button", 1, [](CMsgDlg& d) { d.CancelButton()->click(); }, IDCANCEL},
+        {"Enter", 1, [](CMsgDlg& d) { QTest::keyClick(&d, Qt::Key_Return); }, IDOK},
+        {"keypad Enter", 1,
+         [](CMsgDlg& d) { QTest::keyClick(&d, Qt::Key_Enter, Qt::KeypadModifier); }, IDOK},
+        // On the Cancel button (where the keyboard may be) Enter is still the dialog's OK.
+        {"Enter on Cancel", 1,
+         [](CMsgDlg& d) { QTest::keyClick(d.CancelButton(), Qt::Key_Return); }, IDOK},
+        {"Escape", 1, [](CMsgDlg& d) { QTest::keyClick(d.OkButton(), Qt::Key_Escape); }, IDCANCEL},
+        {"Escape on a message", 0, [](CMsgDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); },
+         IDCANCEL},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CMsgDlg dialog(nullptr, "続行しますか？", "確認", row.kind);
+        bool spaceIgnored = false;
         QTimer::singleShot(0, [&] {
-            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Space}) {
-                QTest::keyClick(&dialog, key);
-                QTest::keyClick(dialog.OkButton(), key);
-            }
-            keysIgnored = dialog.isVisible();
-            (button == IDOK ? dialog.OkButton() : dialog.CancelButton())->click();
+            QTest::keyClick(&dialog, Qt::Key_Space);
+            QTest::keyClick(dialog.OkButton(), Qt::Key_Space);
+            spaceIgnored = dialog.isVisible();
+            row.answer(dialog);
         });
-        EXPECT_EQ(dialog.exec(), button);
-        EXPECT_TRUE(keysIgnored);
+        EXPECT_EQ(dialog.exec(), row.result);
+        EXPECT_TRUE(spaceIgnored);
     }
+}
+
+TEST(MsgDlg, ButtonsAndTheFailureCaptionInTheChosenLanguage) {
+    for (const char* locale : {"ja_JP.UTF-8", "en_US.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        ChooseLanguageSlotFor(locale);
+        CMsgDlg dialog(nullptr, "text", "ERROR", 1);
+        EXPECT_EQ(dialog.OkButton()->text().toStdString(), UiText(kUiOk));
+        EXPECT_EQ(dialog.CancelButton()->text().toStdString(), UiText(kUiCancel));
+        EXPECT_EQ(dialog.windowTitle().toStdString(), UiText(kUiErrorCaption));
+        EXPECT_EQ(CMsgDlg::ShownCaption("Error Message").toStdString(), UiText(kUiErrorCaption));
+        // Any other caption is shown as it is.
+        EXPECT_EQ(CMsgDlg::ShownCaption(QString::fromStdString(UiText(104))).toStdString(),
+                  UiText(104));
+    }
+    EXPECT_EQ(UiTextIn(kJapaneseSlot, kUiCancel), "キャンセル");
+    EXPECT_EQ(UiTextIn(kEnglishSlot, kUiCancel), "Cancel");
+    ChooseLanguageSlotFor("ja_JP.UTF-8");
 }
 
 TEST(MsgDlg, ClosedByTheWindowManagerAnswersCancel) {
@@ -113,7 +151,7 @@ TEST(ShowMessage, ShowsTheTextWithItsCaptionAndReturnsTheAnswer) {
     EXPECT_EQ(ShowMessage(nullptr, UiText(95)), IDOK);
     ASSERT_TRUE(answer.Seen());
     EXPECT_EQ(answer.Text().toStdString(), UiText(95));
-    EXPECT_EQ(answer.Caption(), "ERROR");
+    EXPECT_EQ(answer.Caption().toStdString(), UiText(kUiErrorCaption));
 
     test::MessageAnswerer cancel(IDCANCEL);
     EXPECT_EQ(CMsgBox(nullptr).Show(UiText(90), UiText(104), 1), IDCANCEL);

@@ -68,7 +68,7 @@ TEST_F(PickFolderTest, AChoiceWithoutALocalPathShowsText95) {
               "");
     ASSERT_TRUE(answer.Seen());
     EXPECT_EQ(answer.Text().toStdString(), UiText(95));
-    EXPECT_EQ(answer.Caption(), "ERROR");
+    EXPECT_EQ(answer.Caption().toStdString(), UiText(kUiErrorCaption));
 }
 
 TEST_F(PickFolderTest, TheFolderDialogOpensAtTheStartFolder) {

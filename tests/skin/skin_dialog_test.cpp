@@ -1,5 +1,8 @@
-// Skin dialogs: keys never close them, the close button sits in the caption band at every
-// scale, and dragging the caption moves the window.
+// Skin dialogs: Escape ends them as their close does, Enter only where a dialog has a default
+// action, other keys are swallowed; the close button sits in the caption band at every scale,
+// and dragging the caption moves the window.
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -19,21 +22,46 @@ class SkinDialogTest : public test::ScaledParamTest {
     double s() const { return GetParam(); }
 };
 
-TEST_P(SkinDialogTest, EnterAndEscapeDoNothing) {
-    CSkinDialog dialog;
-    auto* edit = new QLineEdit(&dialog);
-    edit->setGeometry(10, 40, 100, 24);
-    dialog.resize(300, 200);
-    dialog.show();
-    QSignalSpy finished(&dialog, &QDialog::finished);
-    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
-        QTest::keyClick(&dialog, key);
-        QTest::keyClick(edit, key);
+TEST_P(SkinDialogTest, EscapeEndsTheDialogAndEnterHasNoDefaultAction) {
+    struct Row {
+        const char* what;
+        bool closeButton;
+        Qt::KeyboardModifiers modifiers;
+        bool autoRepeat;
+        bool ends;
+    };
+    const Row rows[] = {
+        {"without a close button: rejected", false, Qt::NoModifier, false, true},
+        {"with a close button: as its click", true, Qt::NoModifier, false, true},
+        {"with Shift: nothing", true, Qt::ShiftModifier, false, false},
+        {"a held key: nothing", true, Qt::NoModifier, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CSkinDialog dialog;
+        auto* edit = new QLineEdit(&dialog);
+        edit->setGeometry(10, 40, 100, 24);
+        dialog.resize(300, 200);
+        if (row.closeButton) dialog.CreateCloseButton(17);
+        dialog.show();
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        // Enter has no default action here; typed keys are swallowed.
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            QTest::keyClick(&dialog, key);
+            QTest::keyClick(edit, key);
+        }
+        QTest::keyClicks(edit, "abc");
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(finished.count(), 0);
+        EXPECT_TRUE(edit->text().isEmpty());
+        // Escape where the keyboard is: inside the dialog's line edit.
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, row.modifiers, QString(),
+                         row.autoRepeat);
+        QApplication::sendEvent(edit, &escape);
+        EXPECT_EQ(dialog.isVisible(), !row.ends);
+        ASSERT_EQ(finished.count(), row.ends ? 1 : 0);
+        if (row.ends) EXPECT_EQ(finished.at(0).at(0).toInt(), int(QDialog::Rejected));
     }
-    QTest::keyClicks(edit, "abc");
-    EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(finished.count(), 0);
-    EXPECT_TRUE(edit->text().isEmpty());  // key presses inside are swallowed too
 }
 
 TEST_P(SkinDialogTest, CloseButtonFollowsTheRightEdgeAndEndsTheDialog) {

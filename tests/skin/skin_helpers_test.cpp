@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "appcore/ui_scale.h"
+#include "appcore/ui_text.h"
 #include "skin/logo_dlg.h"
 #include "skin/off_screen_dc.h"
 #include "skin/resource_image.h"
@@ -87,6 +88,26 @@ TEST(LogoDlg, ShowsTheChosenLogoUndistorted) {
     // Framed with the set's frame brush, filled around the fitted picture.
     EXPECT_EQ(QColor(alone.pixel(0, 100)), images.FrameBrush().color());
     EXPECT_EQ(QColor(alone.pixel(5, 100)), images.Image(IDB_LOGO).pixelColor(0, 0));
+
+    // The notice's text is the table's, in the chosen language, painted in the notice's box.
+    for (const char* locale : {"en_US.UTF-8", "ja_JP.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        ChooseLanguageSlotFor(locale);
+        EXPECT_EQ(logo.NoticeText().toStdString(), UiText(kUiMapOffline));
+        const QImage painted = logo.grab().toImage();
+        // The picture is fitted into 450 x 347 (factor 347 / 392), centred across.
+        const double f = 347.0 / 392.0;
+        const QRectF design = CLogoDlg::NoticeDesignRect();
+        const QRect box(QPoint(int((450 - 452 * f) / 2 + design.left() * f), int(design.top() * f)),
+                        QSize(int(design.width() * f), int(design.height() * f)));
+        int light = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                light += QColor(painted.pixel(x, y)).lightness() > 150;
+        EXPECT_GT(light, 100) << "the notice is painted";
+    }
+    logo.SetLogoOnly(1);
+    EXPECT_TRUE(logo.NoticeText().isEmpty());
 
     CLogoDlg empty;
     empty.resize(100, 100);

@@ -78,11 +78,11 @@
 #include "player/ffmpeg_player.h"
 #include "player/preview_window.h"
 #include "recordings/source_catalogue.h"
+#include "settings/settings_dlg.h"
 #include "skin/pick_folder.h"
 #include "skin/skin_button.h"
 #include "skin/skin_check_button.h"
 #include "skin/skin_slider.h"
-#include "tools/settings_dlg.h"
 
 namespace {
 

@@ -1,9 +1,11 @@
 // The settings dialog's plain rules: where its controls lie at a UI scale, which detector
-// each of its two items switches, and its version text.
+// each of its two items switches, its speed unit choice and its version text.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "appcore/speed_unit.h"
 
 namespace quorva {
 
@@ -14,6 +16,11 @@ inline constexpr int kSettingsItemLast = 32975;
 inline constexpr int kSettingsItemCount = 2;
 inline constexpr int kSettingsVersionTextId = 32981;
 inline constexpr int kSettingsCloseCommand = 17;
+// The speed unit's two option buttons (km/h, mph), and the item number their change posts
+// with WM_APP_SETTING_CHANGED (lParam: 0 km/h, 1 mph).
+inline constexpr int kSettingsUnitFirst = 32982;
+inline constexpr int kSettingsUnitCount = 2;
+inline constexpr int kSettingsSpeedUnitItem = 2;
 
 // The event detector of an item (0: emergency recording stop, detector 4; 1: parking
 // monitoring, detector 5); -1 for an item that does not exist.
@@ -33,6 +40,8 @@ struct SettingsLayout {
     int width = 0, height = 0;
     SettingsRect detectorGroup;  // "加速度グラフ/マップアイコン表示設定"
     SettingsRect items[kSettingsItemCount];
+    SettingsRect unitGroup;  // the speed unit
+    SettingsRect units[kSettingsUnitCount];
     SettingsRect versionGroup;  // "バージョン情報"
     SettingsRect versionText;
 };
@@ -40,8 +49,13 @@ SettingsLayout SettingsLayoutAt(double s);
 
 // The year of a build date in the form "Feb 24 2023": the text after its last space.
 std::string_view BuildYear(std::string_view buildDate);
-// "version 1.0.0", a line break, and a line with the build year naming who made it.
+// "version 1.0.0", a line break, and a line with the build year naming who made it, in the
+// chosen language.
 std::string SettingsVersionText(std::string_view version, std::string_view buildDate);
+
+// The unit of option button k (0 km/h, 1 mph), and the button of a unit.
+SpeedUnit SettingsUnitOf(int k);
+int SettingsUnitButton(SpeedUnit unit);
 
 // The date this program was built ("Mmm dd yyyy").
 const char* BuildDate();

@@ -1,4 +1,4 @@
-#include "tools/settings_dlg.h"
+#include "settings/settings_dlg.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -45,6 +45,7 @@ CSettingsDlg::CSettingsDlg(QWidget* parent) : CSkinDialog(parent) {
     setWindowTitle(Ui(123));
     // The frames first, so that the controls inside them lie above them.
     detectorGroup_ = MakeGroup(this, Ui(128));
+    unitGroup_ = MakeGroup(this, Ui(kUiSpeedUnitGroup));
     versionGroup_ = MakeGroup(this, Ui(127));
     for (int k = 0; k < kSettingsItemCount; ++k) {
         auto* button = new CSkinCheckButton(this);
@@ -54,6 +55,15 @@ CSettingsDlg::CSettingsDlg(QWidget* parent) : CSkinDialog(parent) {
         connect(button, &CSkinButton::command, this, [this](int id) { OnCommand(id); });
         items_[static_cast<size_t>(k)] = button;
     }
+    for (int k = 0; k < kSettingsUnitCount; ++k) {
+        auto* button = new CSkinCheckButton(this);
+        button->Create(QRect(), kSettingsUnitFirst + k);
+        const std::string_view label = SpeedUnitLabel(SettingsUnitOf(k));
+        button->setText(QString::fromUtf8(label.data(), static_cast<int>(label.size())));
+        connect(button, &CSkinButton::command, this, [this](int id) { OnCommand(id); });
+        units_[static_cast<size_t>(k)] = button;
+    }
+    ShowUnit();
     version_ = new QLabel(this);
     version_->setObjectName(QString::number(kSettingsVersionTextId));
     version_->setTextFormat(Qt::PlainText);
@@ -82,8 +92,16 @@ void CSettingsDlg::ApplyScale() {
         button->setFont(font);
         button->update();
     }
+    unitGroup_->setGeometry(ToQRect(layout.unitGroup));
+    for (int k = 0; k < kSettingsUnitCount; ++k) {
+        CSkinCheckButton* button = units_[static_cast<size_t>(k)];
+        button->setGeometry(ToQRect(layout.units[k]));
+        button->SetImage(IDB_OPTION_MARK, s);
+        button->setFont(font);
+        button->update();
+    }
     version_->setGeometry(ToQRect(layout.versionText));
-    for (QWidget* child : {static_cast<QWidget*>(detectorGroup_),
+    for (QWidget* child : {static_cast<QWidget*>(detectorGroup_), static_cast<QWidget*>(unitGroup_),
                            static_cast<QWidget*>(versionGroup_), static_cast<QWidget*>(version_)})
         child->setFont(font);
     Relayout();  // the close button
@@ -109,9 +127,41 @@ CSkinCheckButton* CSettingsDlg::ItemButton(int item) const {
     return item >= 0 && item < kSettingsItemCount ? items_[static_cast<size_t>(item)] : nullptr;
 }
 
+CSkinCheckButton* CSettingsDlg::UnitButton(int k) const {
+    return k >= 0 && k < kSettingsUnitCount ? units_[static_cast<size_t>(k)] : nullptr;
+}
+
+void CSettingsDlg::SetUnit(SpeedUnit unit) {
+    unit_ = unit;
+    ShowUnit();
+}
+
+void CSettingsDlg::ShowUnit() {
+    for (int k = 0; k < kSettingsUnitCount; ++k) {
+        units_[static_cast<size_t>(k)]->SetCheck(SettingsUnitOf(k) == unit_);
+        units_[static_cast<size_t>(k)]->update();
+    }
+}
+
+void CSettingsDlg::ChooseUnit(int k) {
+    const SpeedUnit unit = SettingsUnitOf(k);
+    // A click on the unit already chosen keeps it chosen and changes nothing.
+    const bool changed = unit != unit_;
+    SetUnit(unit);
+    if (!changed) return;
+    QObject* target = target_ ? target_.data() : parentWidget();
+    if (target)
+        PostAppMessage(target, WM_APP_SETTING_CHANGED, kSettingsSpeedUnitItem,
+                       SettingsUnitButton(unit));
+}
+
 void CSettingsDlg::OnCommand(int id) {
     if (id >= kSettingsItemFirst && id <= kSettingsItemLast) {
         Toggle(id - kSettingsItemFirst);
+        return;
+    }
+    if (id >= kSettingsUnitFirst && id < kSettingsUnitFirst + kSettingsUnitCount) {
+        ChooseUnit(id - kSettingsUnitFirst);
         return;
     }
     CSkinDialog::OnCommand(id);  // the close button hides the dialog
