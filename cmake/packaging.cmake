@@ -8,7 +8,19 @@ set(QUORVA_APP_ID org.quorva.Quorva)
 
 # (The sanitizer build of the test run has no command-line tool and installs nothing.)
 if(QUORVA_GUI AND TARGET quorva-cli)
+  # The installed programs resolve every symbol at start and keep the relocations read-only
+  # afterwards (what Debian's hardening asks of a program).
+  foreach(program quorva quorva-cli)
+    target_link_options(${program} PRIVATE "LINKER:-z,relro,-z,now")
+  endforeach()
   install(TARGETS quorva quorva-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # Without the compilers' notes (.comment), as Debian's own packages ship programs.
+  if(CMAKE_OBJCOPY)
+    foreach(program quorva quorva-cli)
+      install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\")")
+    endforeach()
+  endif()
   install(FILES ${CMAKE_SOURCE_DIR}/resources/${QUORVA_APP_ID}.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/quorva.svg

@@ -18,7 +18,9 @@
 #                             its event: both cameras and the map beside the main window, with
 #                             the list's and the recording's tracks, the position and the event
 #                             pins (tiles from a grid tile server on the loopback address)
-#   map-offline.png           the same with no tile server: the logo panel's off-line notice
+#   map-offline.png, map-offline-ja.png
+#                             the same with no tile server: the logo panel's off-line notice,
+#                             in English and in Japanese
 #   main-en.png, main-ja.png  the main window in English (en_US) and in Japanese (ja_JP)
 #   source-change-dialog.png  the source dialog over the view, reset after a recording played
 #   source-change.png         a second card chosen as a folder: its first group and recording
@@ -29,7 +31,9 @@
 #   slider-tip.png            the position slider's time tip and a button's tooltip
 #   preview.png               the thumbnail toggle on and the mouse on a row: the hover preview
 #                             of that recording beside the list
-#   settings.png              the settings dialog over the main window (second item unticked)
+#   settings.png, settings-ja.png
+#                             the settings dialog over the main window (second item unticked),
+#                             in English and in Japanese
 #   update.png                the update notice: the demo card (with the marker file of the
 #                             firmware check) against an update server on the loopback address
 #                             that offers newer firmware, viewer and GPS data
@@ -84,6 +88,7 @@ shoot snapshot-message 1920x1080 snapshot-message.png
 shoot slider-tip 1920x1080 slider-tip.png
 shoot preview 1920x1080 preview.png
 shoot settings 1920x1080 settings.png
+QUORVA_SHOT_LANG=ja_JP.UTF-8 shoot settings 1920x1080 settings-ja.png
 
 # The update notice: the card says which versions it has, the server offers newer ones.
 printf '[InternetShortcut]\r\nURL=http://127.0.0.1/\r\n' >"$work/demo-card/Velmora_download.url"
@@ -109,3 +114,5 @@ kill "$tiles_pid"
 wait "$tiles_pid" 2>/dev/null || true
 tiles_pid=
 shoot map-offline 1920x1080 map-offline.png --tile-url "http://127.0.0.1:$port/{z}/{x}/{y}.png"
+QUORVA_SHOT_LANG=ja_JP.UTF-8 shoot map-offline 1920x1080 map-offline-ja.png \
+  --tile-url "http://127.0.0.1:$port/{z}/{x}/{y}.png"

@@ -16,5 +16,7 @@ enum class TaskText {
 
 // The text in the language slot of UiText.
 const std::string& TaskTextOf(TaskText text);
+// The text in the given slot (kJapaneseSlot or kEnglishSlot; any other gives Japanese).
+const std::string& TaskTextIn(int slot, TaskText text);
 
 }  // namespace quorva

@@ -93,7 +93,7 @@ TEST_F(EscapeTest, EscapeClosesEveryDialogAsItsCancelWould) {
     std::string sourceBefore;
     auto modal = [](CquorvaDlg&) { return QApplication::activeModalWidget(); };
     auto noTaskStarted = [&](CquorvaDlg& w) {
-        EXPECT_THAT(fileSelectResults, ::testing::ElementsAre(CFileSelectDlg::kCancel));
+        EXPECT_THAT(fileSelectResults, ::testing::ElementsAre(int(QDialog::Rejected)));
         EXPECT_TRUE(foldersAsked.empty()) << "nothing asked after the cancel";
         EXPECT_FALSE(w.TaskThreadAlive());
     };
@@ -203,7 +203,7 @@ TEST_F(EscapeTest, EnterIsTheDefaultActionOfTheJoinAndTheMessageButNeverDeletes)
         escape.Arm();
     });
     w->OnCommand(ID_DELETE_FILES);
-    EXPECT_THAT(results, ::testing::ElementsAre(CFileSelectDlg::kCancel));
+    EXPECT_THAT(results, ::testing::ElementsAre(int(QDialog::Rejected)));
     EXPECT_TRUE(fs::exists(w->Browser()->Rows()[0].path));
 
     // Join: Enter is OK, and the join goes on to ask for its folder.

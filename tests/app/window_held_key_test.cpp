@@ -128,16 +128,19 @@ TEST_F(HeldKeyTest, KeysPressedWhileARecordingOpensAreCarriedOutWhenItIsReady) {
         const int before = Opens();
         for (Qt::Key key : row.duringDelay)
             QTest::keyClick(w.get(), key);
+        // Another recording chosen before the first one was asked to open.
+        if (row.then == Then::kOtherRecording) {
+            w->Browser()->SelectRecordingRow(1, false);
+            Deliver(w.get());
+            ASSERT_EQ(road.CurrentIndex(), 1);
+        }
         ASSERT_TRUE(QTest::qWaitFor([&] { return Opens() > before; }, kLimitMs));
         for (Qt::Key key : row.beforeReady)
             QTest::keyClick(w.get(), key);
         ASSERT_TRUE(road.Opening()) << "the keys came while it opened";
         int opensBefore = before;
-        if (row.then == Then::kOtherRecording) {
-            opensBefore = Opens();
-            w->Browser()->SelectRecordingRow(1, false);
-            Deliver(w.get());
-        } else if (row.then == Then::kSourceChange) {
+        // Another source chosen while the player opens the first one.
+        if (row.then == Then::kSourceChange) {
             opensBefore = Opens();
             w->OnCommand(ID_OPEN_SOURCE);
             ASSERT_EQ(w->SourcePath(), second);

@@ -26,6 +26,7 @@
 #include "app/cquorva_road.h"
 #include "app/movie_static.h"
 #include "appcore/settings_store.h"
+#include "appcore/task_texts.h"
 #include "appcore/ui_text.h"
 #include "browser/file_select_dlg.h"
 #include "browser/filer_container_dlg.h"
@@ -183,9 +184,19 @@ TEST_P(LanguageWalkTest, EveryTextIsInTheChosenLanguage) {
     w->OnCommand(ID_SETTINGS);
     CollectTopLevel("settings dialog");
     w->SettingsDialog()->hide();
-    CollectWhileUp("join", [&] { w->OnCommand(ID_SAVE_JOINED); });
-    CollectWhileUp("delete", [&] { w->OnCommand(ID_DELETE_FILES); });
-    CollectWhileUp("source dialog", [&] { w->OnCommand(ID_OPEN_SOURCE); });
+    // A cancelled task or source dialog opens the recording again.
+    auto reopened = [&](int opensBefore) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return FakePlayer::Get().Count("Open 0") > opensBefore; },
+                                    kLimitMs));
+        w->OnMovieMessage(WM_APP_PLAYER_READY, 0, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return road.Started() && !road.Opening(); }, kLimitMs));
+    };
+    for (int command : {ID_SAVE_JOINED, ID_DELETE_FILES, ID_OPEN_SOURCE}) {
+        const int opens = FakePlayer::Get().Count("Open 0");
+        CollectWhileUp(QString("dialog of command %1").arg(command),
+                       [&] { w->OnCommand(command); });
+        reopened(opens);
+    }
     CollectWhileUp("message", [&] { ShowMessage(w.get(), UiText(96), "ERROR", 1); });
     {
         CUpdateDialog notice;
@@ -223,8 +234,21 @@ TEST_P(LanguageWalkTest, EveryTextIsInTheChosenLanguage) {
         // Texts of the English slot that differ from their Japanese text, and the words the
         // Japanese texts use themselves (CSV, GPS, SD, OK, the name Quorva, ...).
         std::set<QString> english;
-        std::set<QString> japaneseWords = {"Quorva", "Viewer", "km", "mph"};
+        // Besides: the product's name, units, and the file dialog's patterns.
+        std::set<QString> japaneseWords = {"Quorva", "Viewer", "km", "mph", "MB"};
+        for (TaskText t :
+             {TaskText::kGpxRecordingItem, TaskText::kGpxGroupItem, TaskText::kGpxNoPositions,
+              TaskText::kGpxWriteFailed, TaskText::kNotDeleted})
+            english.insert(QString::fromStdString(TaskTextIn(kEnglishSlot, t)));
         const QRegularExpression word("[A-Za-z]{2,}");
+        std::vector<QString> japanese;
+        for (TaskText t :
+             {TaskText::kGpxRecordingItem, TaskText::kGpxGroupItem, TaskText::kGpxNoPositions,
+              TaskText::kGpxWriteFailed, TaskText::kNotDeleted})
+            japanese.push_back(QString::fromStdString(TaskTextIn(kJapaneseSlot, t)));
+        for (const QString& ja : japanese)
+            for (auto it = word.globalMatch(ja); it.hasNext();)
+                japaneseWords.insert(it.next().captured());
         for (int i = 0; i < kUsedUiTexts; ++i) {
             const QString ja = QString::fromStdString(UiTextIn(kJapaneseSlot, i));
             const QString en = QString::fromStdString(UiTextIn(kEnglishSlot, i));
@@ -233,11 +257,13 @@ TEST_P(LanguageWalkTest, EveryTextIsInTheChosenLanguage) {
                 japaneseWords.insert(it.next().captured());
         }
         const QRegularExpression address("https?://\\S+");
+        const QRegularExpression pattern("\\(\\*\\.[a-z*]+\\)");  // "(*.mov)"
         for (const Seen& s : seen_) {
             const std::string at = s.where.toStdString() + ": " + s.text.toStdString();
             EXPECT_EQ(english.count(s.text), 0u) << at;
             QString text = s.text;
             text.remove(address);  // the download pages named by the server
+            text.remove(pattern);
             for (auto it = word.globalMatch(text); it.hasNext();) {
                 const QString w = it.next().captured();
                 EXPECT_EQ(japaneseWords.count(w), 1u)

@@ -60,7 +60,9 @@ TEST_P(SkinDialogTest, EscapeEndsTheDialogAndEnterHasNoDefaultAction) {
         QApplication::sendEvent(edit, &escape);
         EXPECT_EQ(dialog.isVisible(), !row.ends);
         ASSERT_EQ(finished.count(), row.ends ? 1 : 0);
-        if (row.ends) EXPECT_EQ(finished.at(0).at(0).toInt(), int(QDialog::Rejected));
+        if (row.ends) {
+            EXPECT_EQ(finished.at(0).at(0).toInt(), int(QDialog::Rejected));
+        }
     }
 }
 
