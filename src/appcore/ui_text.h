@@ -8,7 +8,11 @@
 namespace quorva {
 
 constexpr int kUiTextCount = 260;  // entries per slot
-constexpr int kUsedUiTexts = 175;  // entries 0..174 are used, 175..259 are empty
+constexpr int kUsedUiTexts = 177;  // entries 0..176 are used, 177..259 are empty
+// Texts added after the table's first 175, each reached through its name.
+constexpr int kUiMapOffAsAdministrator = 175;  // the map stays off as root
+constexpr int kUiGpxControlCharacter = 176;    // a control character in a GPX track's name
+
 constexpr int kJapaneseSlot = 0;
 constexpr int kEnglishSlot = 1;
 
