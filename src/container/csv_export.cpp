@@ -133,9 +133,9 @@ std::string CsvRow(const std::string& path, const CsvRowOptions& options) {
 
     std::string row = CsvTextCell(name);
     row += ',';
-    row += date;
+    row += CsvTextCell(date);  // "--/--/--" for a name without a date
     row += ',';
-    row += time;
+    row += CsvTextCell(time);
     row += ',';
     row += length;
     row += ',';

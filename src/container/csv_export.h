@@ -1,7 +1,8 @@
 // The CSV list of recordings: one line per recording (file name, start date and time,
 // length, trigger, picture size class, frame rate, size), UTF-8, lines ended by CR LF.
 // Text cells are quoted only where they hold a comma, a quote or a line break (RFC 4180),
-// and never begin as a spreadsheet formula; ordinary names are written as they are.
+// and never begin as a spreadsheet formula (the fallback row's lone "-" is no formula);
+// ordinary names' lines are written as they always were.
 #pragma once
 
 #include <atomic>
