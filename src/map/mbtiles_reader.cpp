@@ -112,7 +112,9 @@ bool CMbTilesReader::Schema() {
         while ((step = sqlite3_step(query.get())) == SQLITE_ROW) {
             const std::string type = ColumnText(query.get(), 0);
             const std::string sql = ColumnText(query.get(), 1);
-            kind = type == "table" && sql.compare(0, 14, "CREATE VIRTUAL") != 0 ? "table" : type;
+            // A virtual table is a table in the schema, but its module's code answers for it.
+            const bool isVirtual = sql.compare(0, 14, "CREATE VIRTUAL") == 0;
+            kind = type == "table" && isVirtual ? "virtual" : type;
             ++rows;
         }
         if (step != SQLITE_DONE || rows > 1) return "error";
