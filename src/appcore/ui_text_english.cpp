@@ -182,10 +182,10 @@ const char* const kEnglishUiTexts[kUsedUiTexts] = {
     /* 173 */ "Zoom mode\n\nClick the place\nyou want to enlarge",
     /* 174 */ "Leave full screen",
     /* 175 */
-    "The map is off while the viewer runs as the administrator (root): its browser would run "
-    "without its sandbox. Start the viewer as a normal user.",
+    "The map is off while the viewer runs as the administrator (root): its browser\n"
+    "would run without its sandbox. Start the viewer as a normal user.",
     /* 176 */
-    "The file name holds a control character, which a GPX file cannot hold. Rename the file.",
+    "The file name holds a control character, which a GPX file cannot hold.\nRename the file.",
 };
 
 }  // namespace quorva
