@@ -11,6 +11,7 @@
 #include "browser/folder_tree_ctrl.h"
 #include "map/map_dlg_wrap.h"
 #include "panels/info_dlg.h"
+#include "map/map_scheme.h"
 #include "road/playback_end_guard.h"
 #include "settings/settings_dlg.h"
 #include "skin/skin_button.h"
@@ -122,6 +123,11 @@ void CquorvaDlg::ApplySpeedUnit(SpeedUnit unit) {
 }
 
 void CquorvaDlg::OnMapToggle() {
+    if (!mapShown_ && !MapEngineAllowed()) {
+        // As root the map's browser would run without its sandbox: the map stays off.
+        ShowUserMessage(UiText(kUiMapOffAsAdministrator), UiText(151));
+        return;
+    }
     mapShown_ = !mapShown_;
     if (CSkinButton* button = Button(ID_MAP_TOGGLE)) button->SetCheck(mapShown_);
     // The map controller and its connection checker: on probes the map service at once,

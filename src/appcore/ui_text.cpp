@@ -200,6 +200,12 @@ constexpr const char* kTexts[kUsedUiTexts] = {
     /* 183 */ "速度の単位",
     /* 184 */ "バージョン %s",
     /* 185 */ "Copyright (C) %s Quorva 開発者",
+    /* 186 */
+    "管理者（root）として実行しているため、マップは使えません。\n"
+    "通常のユーザーで起動してください。",
+    /* 187 */
+    "ファイル名に制御文字が含まれているため、GPXファイルを作成できません。\n"
+    "ファイル名を変更してください。",
 };
 
 using Slot = std::array<std::string, kUiTextCount>;

@@ -8,7 +8,7 @@
 namespace quorva {
 
 constexpr int kUiTextCount = 260;  // entries per slot
-constexpr int kUsedUiTexts = 186;  // entries 0..185 are used, 186..259 are empty
+constexpr int kUsedUiTexts = 188;  // entries 0..187 are used, 188..259 are empty
 constexpr int kJapaneseSlot = 0;
 constexpr int kEnglishSlot = 1;
 
@@ -26,6 +26,8 @@ constexpr int kUiMapZoomOut = 182;
 constexpr int kUiSpeedUnitGroup = 183;  // the settings dialog's speed unit frame
 constexpr int kUiVersionLine = 184;     // "version %s"
 constexpr int kUiCopyrightLine = 185;   // "Copyright (C) %s ..." (%s: the build year)
+constexpr int kUiMapOffAsAdministrator = 186;  // the map stays off as root
+constexpr int kUiGpxControlCharacter = 187;    // a control character in a GPX track's name
 
 // Text of the chosen language slot; "" for an index outside 0..259 or an unused entry.
 const std::string& UiText(int index);

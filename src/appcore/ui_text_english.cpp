@@ -192,6 +192,11 @@ const char* const kEnglishUiTexts[kUsedUiTexts] = {
     /* 183 */ "Speed unit",
     /* 184 */ "version %s",
     /* 185 */ "Copyright (C) %s The Quorva developers",
+    /* 186 */
+    "The map is off while the viewer runs as the administrator (root): its browser\n"
+    "would run without its sandbox. Start the viewer as a normal user.",
+    /* 187 */
+    "The file name holds a control character, which a GPX file cannot hold.\nRename the file.",
 };
 
 }  // namespace quorva

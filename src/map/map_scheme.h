@@ -16,18 +16,20 @@ inline constexpr const char* kMapScheme = "quorva";
 
 // Registers the scheme with the web engine. Must run before the application object exists.
 void RegisterMapScheme();
-// Everything the web engine needs before the application object exists: the scheme, shared
-// graphics contexts, and (as the administrator, where the engine's sandbox cannot run) the
-// sandbox switched off.
+// Everything the web engine needs before the application object exists: the scheme and
+// shared graphics contexts. The engine's sandbox is never switched off here.
 void PrepareMapEngine();
+// Whether the map's browser may run in this process (DecideMapEngine of this process: not
+// as root, unless QTWEBENGINE_DISABLE_SANDBOX=1 was set by whoever started it).
+bool MapEngineAllowed();
 // Makes the page's resources available (once per process).
 void InitMapResources();
 
 QUrl MapPageUrl();       // quorva://map/map.html
 QUrl MapOrigin();        // quorva://map
 QString MapLoaderUrl();  // the loader that makes the map library available, then calls loadLibs
-// The map page with its own texts (language, title, zoom buttons) in the chosen language:
-// the page's line "var g_texts = {};" carries them.
+// The map page's script with the page's own texts (language, title, zoom buttons) in the
+// chosen language: the script's line "var g_texts = {};" carries them.
 QByteArray MapPageWithTexts(const QByteArray& page);
 
 class CMapSchemeHandler : public QWebEngineUrlSchemeHandler {

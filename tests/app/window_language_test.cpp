@@ -212,19 +212,21 @@ TEST_P(LanguageWalkTest, EveryTextIsInTheChosenLanguage) {
     for (const QString& filter : CSourceOpenDlg::MovieFileFilter().split(";;"))
         seen_.push_back({filter, "file dialog filter"});
     InitMapResources();
-    QFile page(":/map/map.html");
-    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-    const QByteArray served = MapPageWithTexts(page.readAll());
+    QFile script(":/map/map.js");
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    const QByteArray served = MapPageWithTexts(script.readAll());
     const QRegularExpression textsLine("var g_texts = (\\{.*\\});");
     const QRegularExpressionMatch match = textsLine.match(QString::fromUtf8(served));
-    ASSERT_TRUE(match.hasMatch()) << "the page carries its texts";
+    ASSERT_TRUE(match.hasMatch()) << "the page's script carries its texts";
     const QJsonObject texts = QJsonDocument::fromJson(match.captured(1).toUtf8()).object();
     EXPECT_EQ(texts["lang"].toString(), English() ? "en" : "ja");
     for (const char* key : {"title", "zoomIn", "zoomOut"}) {
         EXPECT_FALSE(texts[key].toString().isEmpty()) << key;
         seen_.push_back({texts[key].toString(), QString("map page ") + key});
     }
-    EXPECT_FALSE(served.contains("<title>Map</title>")) << "no title of its own";
+    QFile page(":/map/map.html");
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(page.readAll().contains("<title>Map</title>")) << "no title of its own";
 
     ASSERT_GT(seen_.size(), 50u);
     if (English()) {
