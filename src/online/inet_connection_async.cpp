@@ -21,6 +21,8 @@ constexpr int kProbeTimeoutMs = 3000;
 constexpr int kUpdateFetchTimeoutMs = 10000;
 constexpr int kCancelPollMs = 50;
 constexpr qint64 kFetchByteLimit = 64 * 1024;
+// A redirect is followed this many times at most (a loop of them ends there).
+constexpr int kMaxRedirects = 5;
 
 void UseEnvironmentProxies() {
     static std::once_flag once;
@@ -35,6 +37,7 @@ QNetworkRequest Request(const std::string& url, int timeoutMs) {
                          QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setTransferTimeout(timeoutMs);
+    request.setMaximumRedirectsAllowed(kMaxRedirects);
     return request;
 }
 
