@@ -21,8 +21,6 @@ constexpr int kProbeTimeoutMs = 3000;
 constexpr int kUpdateFetchTimeoutMs = 10000;
 constexpr int kCancelPollMs = 50;
 constexpr qint64 kFetchByteLimit = 64 * 1024;
-// A redirect is followed this many times at most (a loop of them ends there).
-constexpr int kMaxRedirects = 5;
 
 void UseEnvironmentProxies() {
     static std::once_flag once;
@@ -184,6 +182,7 @@ bool CInetConnectionAsync::FetchText(std::string& out, const std::string& url,
     network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     QEventLoop loop;
     std::unique_ptr<QNetworkReply> reply(network.get(Request(url, timeoutMs)));
+    reply->setReadBufferSize(kFetchByteLimit);  // taken off the connection as it is read
     QByteArray body;
     bool enough = false;  // the limit was reached: the rest is not needed
     // Only the server's own answer (200 OK) is the file; an error page of any size is not.

@@ -63,7 +63,8 @@ void LoopbackHttpServer::SetSilentRoute(const QByteArray& path) {
 void LoopbackHttpServer::Stream(QTcpSocket* socket, const Reply& reply) {
     QByteArray head = "HTTP/1.1 200 X\r\nContent-Type: " + reply.type + "\r\n";
     if (reply.total >= 0) head += "Content-Length: " + QByteArray::number(reply.total) + "\r\n";
-    head += "Cache-Control: no-store\r\nConnection: close\r\n\r\n";
+    // Cacheable, were it ever whole.
+    head += "Cache-Control: max-age=86400\r\nConnection: close\r\n\r\n";
     socket->write(head + reply.body);
     // The rest in blocks, whenever the socket has room: as fast as the client reads.
     auto left = std::make_shared<qint64>(reply.total < 0 ? -1 : reply.total - reply.body.size());
