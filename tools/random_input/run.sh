@@ -36,7 +36,11 @@ else
   [ -f "$build/CMakeCache.txt" ] ||
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" --target quorva-random-input quorva-cli -j "${QUORVA_JOBS:-2}" >/dev/null
+if ! built=$(cmake --build "$build" --target quorva-random-input quorva-cli -j "${QUORVA_JOBS:-2}" 2>&1)
+then
+  echo "$built" | tail -30 >&2
+  exit 1
+fi
 
 work="$build/random-input"
 mkdir -p "$work"
@@ -84,9 +88,16 @@ update_port=$(head -1 "$runtime/updates.port")
 export XDG_RUNTIME_DIR=$runtime QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
 # As root the map's browser runs only with its sandbox switched off knowingly.
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:handle_abort=1}
+# The web engine's own library (Chromium, built without the sanitizers) deletes some of its
+# objects through a base of another size, which the sanitizer reports as a type mismatch in
+# its own code; that one check is off (no suppression reaches it).
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:handle_abort=1:new_delete_type_mismatch=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/random_input/lsan.supp:print_suppressions=0}
+# Leaks are reported at the end without failing there; the report is read below: a leak
+# whose allocation passes through the viewer's own code (linked into the driver) fails the
+# run, one that lies entirely inside the system's libraries (the web engine, the graphics
+# driver, fontconfig, udev) is counted and named.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-exitcode=0}
 display=()
 if command -v xvfb-run >/dev/null; then
   unset QT_QPA_PLATFORM
@@ -106,11 +117,27 @@ limit=$(awk -v m="$minutes" 'BEGIN { printf "%d", m * 60 + 600 }')
 status=0
 (cd "$work" && timeout -k 30 "$limit" "${display[@]}" "$build/tools/quorva-random-input" \
    "${args[@]}") >"$log" 2>&1 || status=$?
-sed -n '/^actions /,$p' "$log"
-if grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|FINDING' "$log"; then
+sed -n '/^actions /,/^user-interface thread/p' "$log"
+if grep -qE 'ERROR: AddressSanitizer|runtime error:|FINDING' "$log"; then
   echo "random input: a sanitizer or the driver reported a fault:" >&2
-  grep -E -A30 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|FINDING' "$log" | head -80 >&2
+  grep -E -A30 'ERROR: AddressSanitizer|runtime error:|FINDING' "$log" | head -80 >&2
   [ "$status" != 0 ] || status=1
+fi
+if grep -q 'ERROR: LeakSanitizer' "$log"; then
+  # Each leak: its header line and its frames up to the blank line.
+  leaks=$(awk -v own="/quorva-random-input[+)]| [.][.]/(src|tools)/" '
+    /^(Direct|Indirect) leak/ { block = $0; inblock = 1; next }
+    inblock && /^    #/ { block = block "\n" $0; if ($0 ~ own) mine = 1; next }
+    inblock { if (mine) { print block; ours++ } else others++; inblock = 0; mine = 0 }
+    END { printf "%d %d\n", ours + 0, others + 0 > "/dev/stderr" }' "$log" 2>"$work/leaks.count")
+  read -r ours others <"$work/leaks.count"
+  echo "leaks at the end: $ours through the viewer's code, $others inside the system's libraries"
+  if [ "$ours" != 0 ]; then
+    printf '%b\n' "$leaks" | head -80 >&2
+    [ "$status" != 0 ] || status=1
+  fi
+else
+  echo "leaks at the end: none reported"
 fi
 if [ "$status" != 0 ]; then
   [ "$status" = 124 ] && echo "random input: the run did not end in time" >&2
