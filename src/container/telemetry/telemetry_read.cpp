@@ -85,6 +85,18 @@ void CompleteFixes(std::vector<TelemetryFix>& fixes) {
         }
         prev = &f;
     }
+    // The first fix takes the speed found at the second.
+    TelemetryFix* first = nullptr;
+    for (TelemetryFix& f : fixes) {
+        if (!f.valid) continue;
+        if (!first) {
+            if (std::isfinite(f.speedKmh)) break;
+            first = &f;
+        } else {
+            first->speedKmh = f.speedKmh;
+            break;
+        }
+    }
 }
 
 void Tidy(Telemetry& t) {
