@@ -103,6 +103,8 @@ void Read3gfFile(const std::string& path, double limitSeconds, std::vector<Telem
     if (!f.Open(path)) return;
     const uint64_t size = std::min(f.Size(), kMaxTelemetryBytes);
     std::vector<uint8_t> piece;
+    const size_t before = out.size();
+    const uint64_t skippedBefore = report.skipped;
     for (uint64_t at = 0; at + kRecord <= size;) {
         const size_t n =
             static_cast<size_t>(std::min<uint64_t>(size - at, 6400 * kRecord)) / kRecord * kRecord;
@@ -111,8 +113,13 @@ void Read3gfFile(const std::string& path, double limitSeconds, std::vector<Telem
             report.Damage("cannot read the G file", at);
             return;
         }
-        if (ParseBlackVue3gf(piece.data(), n, limitSeconds, out, report, at)) return;
+        if (ParseBlackVue3gf(piece.data(), n, limitSeconds, out, report, at)) break;
         at += n;
+    }
+    // More damage than records: not a G file (a file of zeros gives one record at 0 s).
+    if (report.skipped - skippedBefore >= out.size() - before) {
+        out.resize(before);
+        report.Damage("not a G record file: " + path, 0);
     }
 }
 
