@@ -1,5 +1,7 @@
 #include "recordings/families/blackvue_family.h"
 
+#include <algorithm>
+
 #include "recordings/families/name_fields.h"
 #include "recordings/recording_name.h"
 
@@ -86,6 +88,23 @@ std::string BlackVueFamily::ChannelPath(std::string_view path, Channel channel) 
     std::string other(path);
     other[path.size() - name.size() + kChannelAt] = kLetters[static_cast<size_t>(channel)];
     return other;
+}
+
+std::vector<std::string> BlackVueFamily::ChannelPaths(std::string_view path,
+                                                      Channel channel) const {
+    std::string same = ChannelPath(path, channel);
+    if (same.empty()) return {};
+    // The mark sits between the camera letter and the extension.
+    const size_t markAt = path.size() - FileNameOf(path).size() + kChannelAt + 1;
+    const std::string_view extension = std::string_view(same).substr(same.rfind('.'));
+    const std::string base = same.substr(0, markAt);
+    std::vector<std::string> out = {same};
+    for (const char* mark : {"", "L", "S"}) {
+        std::string candidate = base + mark + std::string(extension);
+        if (std::find(out.begin(), out.end(), candidate) == out.end())
+            out.push_back(std::move(candidate));
+    }
+    return out;
 }
 
 std::span<const FamilyFolder> BlackVueFamily::Folders() const {

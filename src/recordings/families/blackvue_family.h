@@ -13,7 +13,9 @@ class BlackVueFamily final : public RecorderFamily {
   public:
     Family Id() const override { return Family::kBlackVue; }
     std::optional<FamilyName> ParseName(std::string_view path) const override;
+    // The other camera's file with the same mark (or none); ChannelPaths adds the other marks.
     std::string ChannelPath(std::string_view path, Channel channel) const override;
+    std::vector<std::string> ChannelPaths(std::string_view path, Channel channel) const override;
     std::span<const FamilyFolder> Folders() const override;
 };
 

@@ -56,6 +56,13 @@ std::string RecorderFamily::ChannelPath(std::string_view, Channel) const {
     return "";
 }
 
+std::vector<std::string> RecorderFamily::ChannelPaths(std::string_view path,
+                                                      Channel channel) const {
+    std::string one = ChannelPath(path, channel);
+    if (one.empty()) return {};
+    return {std::move(one)};
+}
+
 const std::vector<const RecorderFamily*>& AllFamilies() {
     static const RecorderCardFamily recorder;
     static const NovatekFamily novatek;
@@ -141,10 +148,12 @@ std::string SubCameraPathOf(const std::string& mainPath) {
     std::vector<std::string> paths = {mainPath};
     for (const Channel c : {Channel::kFront, Channel::kRear, Channel::kInterior, Channel::kOther}) {
         if (c == name->channel) continue;
-        std::string path = family.ChannelPath(mainPath, c);
-        if (path.empty() || !RegularFileSize(path)) continue;
-        present.push_back(c);
-        paths.push_back(std::move(path));
+        for (std::string& path : family.ChannelPaths(mainPath, c)) {
+            if (!RegularFileSize(path)) continue;
+            present.push_back(c);
+            paths.push_back(std::move(path));
+            break;
+        }
     }
     const CameraPair pair = PairCameras(present);
     // Only the main camera of a recording has a sub camera.

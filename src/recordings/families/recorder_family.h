@@ -79,6 +79,9 @@ class RecorderFamily {
     // The path of the same recording's file of another camera (it need not exist); "" when
     // the family names no such file.
     virtual std::string ChannelPath(std::string_view path, Channel channel) const;
+    // The paths that file may have, most likely first (ChannelPath alone unless a family
+    // marks its files in more than one way).
+    virtual std::vector<std::string> ChannelPaths(std::string_view path, Channel channel) const;
 
     // The folders of the family's cards (empty: none of its own).
     virtual std::span<const FamilyFolder> Folders() const { return {}; }
