@@ -1,6 +1,7 @@
 // quorva-cli telemetry and quorva-cli gpx on other makers' movies.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "peer_movies.h"
@@ -65,6 +66,27 @@ TEST_F(TelemetryCli, AnswersTheFixesAndGValues) {
     EXPECT_NE(out.find("\"g\":[{\"t_s\":0,\"x\":-0.046875,\"y\":0,\"z\":1.0078125},"
                        "{\"t_s\":0.5,"),
               std::string::npos)
+        << out;
+}
+
+TEST_F(TelemetryCli, NamesTheRecordingAsItsFamilyDoes) {
+    // A Novatek camera's rear movie, locked in its event folder; the name carries the camera
+    // clock.
+    std::filesystem::create_directories(dir_ / "DCIM/Movie/RO");
+    DriveRecipe r;
+    r.seconds = 2;
+    const std::string movie = Movie("DCIM/Movie/RO/2026_0301_213756_0012R.MP4", MakeDrive(r),
+                                    [](const std::string& m, const Drive& d) {
+                                        return AddNovatek(m, d, NovatekLayout::kTimeAt48, true);
+                                    });
+    std::string out, err;
+    ASSERT_EQ(Run("telemetry " + peers::Quote(movie), out, err), 0) << err;
+    EXPECT_EQ(
+        out.rfind(
+            "{\"family\":\"novatek\",\"channel\":\"rear\",\"kind\":\"event\","
+            "\"start\":\"2026-03-01 21:37:56\",\"gps\":[{\"utc\":\"2026-03-01T12:34:56.000Z\"",
+            0),
+        0u)
         << out;
 }
 
