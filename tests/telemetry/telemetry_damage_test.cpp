@@ -17,6 +17,7 @@
 #include "container/telemetry/telemetry.h"
 #include "peer_movies.h"
 #include "telemetry_oracles.h"
+#include "telemetry_read_bytes.h"
 #include "telemetry_temp_dir.h"
 #include "telemetry_writers.h"
 
@@ -24,16 +25,6 @@ namespace quorva::telemetry::test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-// Bytes this process has read from files so far.
-uint64_t BytesRead() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    uint64_t value = 0;
-    while (io >> key >> value)
-        if (key == "rchar:") return value;
-    return 0;
-}
 
 std::vector<size_t> FindAll(const Bytes& b, const std::string& needle) {
     std::vector<size_t> at;

@@ -11,6 +11,7 @@
 #include "container/telemetry/telemetry.h"
 #include "peer_movies.h"
 #include "telemetry_oracles.h"
+#include "telemetry_read_bytes.h"
 #include "telemetry_temp_dir.h"
 #include "telemetry_writers.h"
 
@@ -223,7 +224,10 @@ TEST_P(TelemetryFormats, AgreeWithTheIndependentReader) {
     const std::string movie = dir_ / (std::string(c.name) + ".mp4");
     ASSERT_TRUE(MakeClip(movie, c.recipe.seconds, &error)) << error;
     ASSERT_TRUE(c.write(movie, drive));
+    // The scan's look reads the movie's head and box headers only.
+    const uint64_t before = BytesRead();
     EXPECT_EQ(ProbeTelemetrySource(movie), c.source);
+    EXPECT_LT(BytesRead() - before, 72u << 10);
 
     std::string why;
     const std::optional<Telemetry> t = ReadTelemetry(movie, &why);

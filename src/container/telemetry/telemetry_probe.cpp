@@ -32,11 +32,11 @@ bool HoldsBlackVueBoxes(const MappedFile& file, const BoxHeader& freeBox) {
 
 // Whether the first sample of a text track holds an NMEA sentence.
 bool TextTrackHoldsNmea(const MappedFile& file, const telemetry::TrackInfo& track) {
-    std::vector<telemetry::TrackSample> samples;
-    if (!telemetry::ReadTrackSamples(file, track, 1, samples, nullptr)) return false;
+    telemetry::TrackSample first;
+    if (!telemetry::FirstTrackSample(file, track, first)) return false;
     char text[512];
-    const size_t n = std::min<size_t>(samples.front().size, sizeof text);
-    if (n == 0 || !file.ReadAt(samples.front().offset, text, n)) return false;
+    const size_t n = std::min<size_t>(first.size, sizeof text);
+    if (n == 0 || !file.ReadAt(first.offset, text, n)) return false;
     return telemetry::HoldsNmeaSentence(std::string_view(text, n));
 }
 

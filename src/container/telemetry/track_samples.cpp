@@ -128,4 +128,37 @@ bool ReadTrackSamples(const MappedFile& file, const TrackInfo& track, size_t max
     return true;
 }
 
+bool FirstTrackSample(const MappedFile& file, const TrackInfo& track, TrackSample& out) {
+    BoxHeader stsz, stco;
+    uint8_t b[16];
+    if (!Child(file, track.stbl, "stsz", stsz) || stsz.PayloadSize() < 12 ||
+        !file.ReadAt(stsz.PayloadStart(), b, std::min<uint64_t>(stsz.PayloadSize(), 16)))
+        return false;
+    uint32_t size = ReadBe32(b + 4);
+    if (ReadBe32(b + 8) == 0) return false;
+    if (size == 0) {
+        if (stsz.PayloadSize() < 16) return false;
+        size = ReadBe32(b + 12);
+    }
+    uint64_t offset = 0;
+    if (Child(file, track.stbl, "stco", stco)) {
+        if (stco.PayloadSize() < 12 || !file.ReadAt(stco.PayloadStart(), b, 12) ||
+            ReadBe32(b + 4) == 0)
+            return false;
+        offset = ReadBe32(b + 8);
+    } else if (Child(file, track.stbl, "co64", stco)) {
+        if (stco.PayloadSize() < 16 || !file.ReadAt(stco.PayloadStart(), b, 16) ||
+            ReadBe32(b + 4) == 0)
+            return false;
+        offset = ReadBe64(b + 8);
+    } else {
+        return false;
+    }
+    if (offset > file.Size() || size > file.Size() - offset) return false;
+    out = TrackSample{};
+    out.offset = offset;
+    out.size = size;
+    return true;
+}
+
 }  // namespace quorva::telemetry

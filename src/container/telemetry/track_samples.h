@@ -34,4 +34,8 @@ struct TrackSample {
 bool ReadTrackSamples(const MappedFile& file, const TrackInfo& track, size_t maxSamples,
                       std::vector<TrackSample>& out, std::string* why);
 
+// Where the track's first sample lies, from the first entries of its tables alone. False when
+// they are missing or it lies outside the file.
+bool FirstTrackSample(const MappedFile& file, const TrackInfo& track, TrackSample& out);
+
 }  // namespace quorva::telemetry
