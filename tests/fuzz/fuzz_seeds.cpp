@@ -97,21 +97,21 @@ int main(int argc, char** argv) {
     recipe.fixHz = 2;
     recipe.gHz = 5;
     recipe.invalidFix = 1;
-    const tw::Drive drive = tw::MakeDrive(recipe);
-    const tw::TruthG* g0 = &drive.g.front();
+    const tw::Drive trip = tw::MakeDrive(recipe);
+    const tw::TruthG* g0 = &trip.g.front();
     for (tw::NovatekLayout layout : {tw::NovatekLayout::kTimeAt48, tw::NovatekLayout::kTimeAt16}) {
-        Bytes block = tw::NovatekBlock(drive.fixes.front(), g0, layout);
+        Bytes block = tw::NovatekBlock(trip.fixes.front(), g0, layout);
         block.resize(256);
         put("fuzz_telemetry_novatek", block);
     }
-    const std::string text = tw::BlackVueNmea(drive, 1772368496000.0);
+    const std::string text = tw::BlackVueNmea(trip, 1772368496000.0);
     put("fuzz_telemetry_blackvue", Bytes(text.begin(), text.end()));
-    put("fuzz_telemetry_blackvue", tw::BlackVue3gf(drive));
-    put("fuzz_telemetry_gpmf", tw::GpmfPayload(drive, 0, 1, false));
-    put("fuzz_telemetry_gpmf", tw::GpmfPayload(drive, 1, 2, true));
-    const std::string log = tw::NmeaLog(drive);
+    put("fuzz_telemetry_blackvue", tw::BlackVue3gf(trip));
+    put("fuzz_telemetry_gpmf", tw::GpmfPayload(trip, 0, 1, false));
+    put("fuzz_telemetry_gpmf", tw::GpmfPayload(trip, 1, 2, true));
+    const std::string log = tw::NmeaLog(trip);
     put("fuzz_telemetry_nmea", Bytes(log.begin(), log.end()));
-    const std::string gpx = tw::GpxTrack(drive);
+    const std::string gpx = tw::GpxTrack(trip);
     put("fuzz_telemetry_gpx", Bytes(gpx.begin(), gpx.end()));
 
     test::MovieRecipe base;
@@ -128,18 +128,18 @@ int main(int argc, char** argv) {
         }
     };
     movie("fuzz_telemetry_novatek", [&](const std::string& m) {
-        return tw::AddNovatek(m, drive, tw::NovatekLayout::kTimeAt16, true);
+        return tw::AddNovatek(m, trip, tw::NovatekLayout::kTimeAt16, true);
     });
     movie("fuzz_telemetry_blackvue",
-          [&](const std::string& m) { return tw::AddBlackVue(m, drive, true, false); });
+          [&](const std::string& m) { return tw::AddBlackVue(m, trip, true, false); });
     movie("fuzz_telemetry_movie",
-          [&](const std::string& m) { return tw::AddGpmf(m, drive, true); });
+          [&](const std::string& m) { return tw::AddGpmf(m, trip, true); });
     movie("fuzz_telemetry_movie",
-          [&](const std::string& m) { return tw::AddCamm(m, drive, true); });
+          [&](const std::string& m) { return tw::AddCamm(m, trip, true); });
     movie("fuzz_telemetry_movie",
-          [&](const std::string& m) { return tw::AddNmeaTextTrack(m, drive, false); });
+          [&](const std::string& m) { return tw::AddNmeaTextTrack(m, trip, false); });
     movie("fuzz_telemetry_movie", [&](const std::string& m) {
-        return tw::AddNovatek(m, drive, tw::NovatekLayout::kTimeAt48, true);
+        return tw::AddNovatek(m, trip, tw::NovatekLayout::kTimeAt48, true);
     });
     std::filesystem::remove(scratch);
     // camm samples: a full fix and an acceleration (the first byte: creation time known).

@@ -240,7 +240,8 @@ void ReadStream(const uint8_t* p, const uint8_t* end, Payload& pl) {
                 if (std::isfinite(days) && std::isfinite(seconds) && days >= 0 && days < 100000 &&
                     seconds >= 0 && seconds < 86401)
                     f.utc = std::round((kGps9Epoch + days * 86400.0 + seconds) * 1000.0) / 1000.0;
-                if (std::isfinite(v[8])) sampleFix = static_cast<int>(v[8]);
+                sampleFix =
+                    std::isfinite(v[8]) && std::fabs(v[8]) < 1000 ? static_cast<int>(v[8]) : 0;
             } else if (std::isfinite(gpsu)) {
                 f.utc = std::round(
                             (gpsu + pl.duration * static_cast<double>(i) / static_cast<double>(n)) *
