@@ -46,15 +46,18 @@ std::string Folder() {
     return std::string(env ? env : "/tmp/quorva-bench") + "/telemetry";
 }
 
-// The movie box and what the family's records occupy: the blocks listed in "gps ", the
-// top-level "free" box, the samples of the metadata or text track, or the file beside it.
+// The top-level box headers, the movie box and what the family's records occupy: the blocks
+// listed in "gps ", the top-level "free" box, the samples of the metadata or text track, or
+// the file beside it.
 std::vector<Range> TelemetryBytes(const std::string& movie, const char* sidecar) {
     std::vector<Range> ranges;
-    MappedFile file;
+    telemetry::FileReader file;
     if (!file.Open(movie)) return ranges;
     telemetry::BoxHeader moov;
     if (telemetry::FindMovieBox(file, moov)) ranges.push_back({movie, moov.start, moov.size});
+    // The top-level box headers (how any reader finds the movie box) and the "free" boxes.
     telemetry::ForEachBox(file, 0, file.Size(), [&](const telemetry::BoxHeader& b) {
+        ranges.push_back({movie, b.start, b.headerSize});
         if (b.Is("free") && b.size > 8) ranges.push_back({movie, b.start, b.size});
         return true;
     });
@@ -82,6 +85,35 @@ std::vector<Range> TelemetryBytes(const std::string& movie, const char* sidecar)
     return ranges;
 }
 
+// The ranges in file order, neighbours joined: the fewest reads that get the same bytes.
+std::vector<Range> Joined(std::vector<Range> ranges) {
+    std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) {
+        return a.path != b.path ? a.path < b.path : a.offset < b.offset;
+    });
+    std::vector<Range> out;
+    for (const Range& r : ranges) {
+        if (!out.empty() && out.back().path == r.path &&
+            r.offset <= out.back().offset + out.back().length) {
+            out.back().length =
+                std::max(out.back().length, r.offset + r.length - out.back().offset);
+            continue;
+        }
+        out.push_back(r);
+    }
+    return out;
+}
+
+// Drops the files' pages from the page cache, so that the next read goes to the disk.
+void Evict(const std::vector<std::string>& paths) {
+    for (const std::string& p : paths) {
+        const int fd = ::open(p.c_str(), O_RDONLY);
+        if (fd < 0) continue;
+        fdatasync(fd);
+        posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        close(fd);
+    }
+}
+
 uint64_t ReadRanges(const std::vector<Range>& ranges, std::vector<char>& buffer) {
     uint64_t total = 0;
     std::string open;
@@ -100,12 +132,15 @@ uint64_t ReadRanges(const std::vector<Range>& ranges, std::vector<char>& buffer)
     return total;
 }
 
-// The median time of one call, in ms, over at least half a second of calls.
-double Median(const std::function<void()>& call, double minSeconds = 0.5, int minRuns = 5) {
+// The median time of one call, in ms, over at least half a second of calls (each after
+// prepare, which is not timed).
+double Median(const std::function<void()>& call, double minSeconds = 0.5, int minRuns = 5,
+              const std::function<void()>& prepare = {}) {
     std::vector<double> ms;
     const auto start = Clock::now();
     while (static_cast<int>(ms.size()) < minRuns ||
            std::chrono::duration<double>(Clock::now() - start).count() < minSeconds) {
+        if (prepare) prepare();
         const auto t0 = Clock::now();
         call();
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
@@ -142,9 +177,11 @@ int Run() {
          },
          ".nmea"},
     };
-    std::printf("telemetry of a one-minute movie (median ms per file, page cache warm)\n");
-    std::printf("%-9s %8s %6s %10s %10s %12s %12s %12s\n", "family", "fixes", "g", "ours", "bytes",
-                "exiftool", "exif/ours", "ours/bytes");
+    std::printf(
+        "telemetry of a one-minute movie: median ms per file; bytes: reading the same bytes\n"
+        "without parsing them; warm: in the page cache; cold: dropped from it before each read\n");
+    std::printf("%-9s %6s %6s | %8s %8s %7s | %8s %8s %7s | %9s %9s\n", "", "fixes", "g", "warm",
+                "bytes", "ratio", "cold", "bytes", "ratio", "exiftool", "exif/ours");
     bool met = true;
     for (const Family& f : families) {
         const std::string movie = folder + "/" + f.name + ".mp4";
@@ -168,22 +205,31 @@ int Run() {
             std::fprintf(stderr, "%s: %s\n", f.name, why.c_str());
             return 1;
         }
-        const double ours = Median([&] {
+        const auto readOurs = [&] {
             const std::optional<Telemetry> r = ReadTelemetry(movie, nullptr);
             if (!r) std::abort();
-        });
-        const std::vector<Range> ranges = TelemetryBytes(movie, f.sidecar);
+        };
+        const std::vector<Range> ranges = Joined(TelemetryBytes(movie, f.sidecar));
+        std::vector<std::string> files = {movie};
+        if (*f.sidecar) files.push_back(movie.substr(0, movie.rfind('.')) + f.sidecar);
         std::vector<char> buffer;
-        const double bytes = Median([&] { ReadRanges(ranges, buffer); });
+        const auto readBytes = [&] { ReadRanges(ranges, buffer); };
+        const auto evict = [&] { Evict(files); };
+        const double ours = Median(readOurs), bytes = Median(readBytes);
+        const double oursCold = Median(readOurs, 1.0, 15, evict);
+        const double bytesCold = Median(readBytes, 1.0, 15, evict);
         const std::string command = "exiftool -ee -n -j " + peers::Quote(movie) + " >/dev/null";
         const double exif = Median([&] { peers::RunCommand(command); }, 0.0, 3);
-        const double speedup = exif / ours, overhead = ours / bytes;
-        met = met && speedup >= 100 && overhead <= 2;
-        std::printf("%-9s %8zu %6zu %10.3f %10.3f %12.1f %12.0f %12.2f\n", f.name, t->gps.size(),
-                    t->g.size(), ours, bytes, exif, speedup, overhead);
+        const double speedup = exif / ours, coldRatio = oursCold / bytesCold;
+        met = met && speedup >= 100 && coldRatio <= 2;
+        std::printf("%-9s %6zu %6zu | %8.3f %8.3f %7.2f | %8.3f %8.3f %7.2f | %9.1f %9.0f\n",
+                    f.name, t->gps.size(), t->g.size(), ours, bytes, ours / bytes, oursCold,
+                    bytesCold, coldRatio, exif, speedup);
     }
-    std::printf("goals (at least 100x faster than exiftool, within 2x of the bytes): %s\n",
-                met ? "met" : "NOT met");
+    std::printf(
+        "goals (at least 100x faster than exiftool; within 2x of reading the same bytes from the "
+        "disk): %s\n",
+        met ? "met" : "NOT met");
     return met ? 0 : 3;
 }
 

@@ -18,11 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::string path = fuzz::ScratchFolder() + "/blackvue.mp4";
     fuzz::WriteScratch(path, data, size);
-    MappedFile file;
+    telemetry::FileReader file;
     if (!file.Open(path)) return 0;
     Telemetry t;
     telemetry::ReaderReport report;
-    telemetry::ReadBlackVueTelemetry(file, path, 600, t, report);
+    const std::vector<telemetry::BoxHeader> top = telemetry::TopLevelBoxes(file);
+    telemetry::BlackVueBoxes(file, top);
+    telemetry::ReadBlackVueTelemetry(file, top, path, 600, t, report);
     fuzz::CheckTelemetry(t);
     return 0;
 }

@@ -13,13 +13,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Check(telemetry::PositionInRange(fix.lat, fix.lon), "a block's fix is in range");
     const std::string path = fuzz::ScratchFolder() + "/novatek.mp4";
     fuzz::WriteScratch(path, data, size);
-    MappedFile file;
+    telemetry::FileReader file;
     if (!file.Open(path)) return 0;
+    const std::vector<telemetry::BoxHeader> top = telemetry::TopLevelBoxes(file);
     telemetry::BoxHeader moov;
-    const bool haveMoov = telemetry::FindMovieBox(file, moov);
+    const bool haveMoov = telemetry::FindMovieBox(top, moov);
     Telemetry t;
     telemetry::ReaderReport report;
-    telemetry::ReadNovatekTelemetry(file, haveMoov ? &moov : nullptr, t, report);
+    telemetry::ReadNovatekTelemetry(file, top, haveMoov ? &moov : nullptr, t, report);
     fuzz::CheckTelemetry(t);
     return 0;
 }

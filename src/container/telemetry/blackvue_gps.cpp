@@ -99,7 +99,7 @@ namespace {
 // The G records of a ".3gf" file, read in pieces up to the movie's length.
 void Read3gfFile(const std::string& path, double limitSeconds, std::vector<TelemetryG>& out,
                  ReaderReport& report) {
-    MappedFile f;
+    FileReader f;
     if (!f.Open(path)) return;
     const uint64_t size = std::min(f.Size(), kMaxTelemetryBytes);
     std::vector<uint8_t> piece;
@@ -125,17 +125,35 @@ void Read3gfFile(const std::string& path, double limitSeconds, std::vector<Telem
 
 }  // namespace
 
-bool ReadBlackVueTelemetry(const MappedFile& file, const std::string& moviePath,
-                           double limitSeconds, Telemetry& out, ReaderReport& report) {
+std::vector<BoxHeader> BlackVueBoxes(const FileReader& file, const std::vector<BoxHeader>& top) {
+    std::vector<BoxHeader> found;
+    for (const BoxHeader& box : top) {
+        if (!box.Is("free")) continue;
+        bool holds = false;
+        ForEachBox(
+            file, box.PayloadStart(), box.End(),
+            [&](const BoxHeader& b) {
+                holds = (b.Is("gps ") || b.Is("3gf ")) && b.PayloadSize() > 0;
+                return !holds;
+            },
+            64);
+        if (holds) found.push_back(box);
+    }
+    return found;
+}
+
+bool ReadBlackVueTelemetry(const FileReader& file, const std::vector<BoxHeader>& top,
+                           const std::string& moviePath, double limitSeconds, Telemetry& out,
+                           ReaderReport& report) {
     out = Telemetry{};
     out.source = TelemetrySource::kBlackVue;
     BoxHeader gpsBox, gfBox;
     bool haveGps = false, haveGf = false;
     double startMs = NAN;
-    ForEachBox(file, 0, file.Size(), [&](const BoxHeader& top) {
-        if (top.Is("free")) {
+    for (const BoxHeader& box : top) {
+        if (box.Is("free")) {
             ForEachBox(
-                file, top.PayloadStart(), top.End(),
+                file, box.PayloadStart(), box.End(),
                 [&](const BoxHeader& b) {
                     uint8_t v[8];
                     if (b.Is("gps ") && !haveGps) {
@@ -152,8 +170,7 @@ bool ReadBlackVueTelemetry(const MappedFile& file, const std::string& moviePath,
                 },
                 64);
         }
-        return true;
-    });
+    }
 
     BlackVueGpsParser parser(startMs, limitSeconds);
     bool gps = false;
@@ -164,7 +181,7 @@ bool ReadBlackVueTelemetry(const MappedFile& file, const std::string& moviePath,
     }
     if (!gps) {
         const std::string side = FindSidecar(moviePath, SidecarKind::kBlackVueGps);
-        MappedFile f;
+        FileReader f;
         if (!side.empty() && f.Open(side)) {
             TextLines lines(f, 0, kMaxTelemetryBytes);
             gps = parser.Read(lines, report);
