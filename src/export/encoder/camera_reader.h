@@ -24,7 +24,7 @@ struct CameraPicture {
     int64_t frame = 0;
     AvFramePtr planes;  // 4:2:0 at the place's size; null: nothing to show (black)
 };
-using CameraPicturePtr = std::shared_ptr<const CameraPicture>;
+using CameraPicturePtr = std::shared_ptr<CameraPicture>;
 
 // The sound cut shared by the main camera's reader (which feeds it) and the encoder.
 struct SharedSound {

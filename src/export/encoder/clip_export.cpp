@@ -196,29 +196,49 @@ void Compose(const ExportPlan& plan, const ClipGeometry& g, const OverlayTrack& 
             }
             if (sub->segment == o.segment && sub->frame == o.subFrame) subNow = sub;
         }
-        AvFramePtr frame = pool.Acquire();
+        // The main camera's own picture becomes the frame where it fills the clip and the
+        // decoder no longer refers to it; otherwise a frame of the pool.
+        AvFramePtr frame;
+        const bool mainFills = g.main && g.subOnTop && g.main->x == 0 && g.main->y == 0 &&
+                               g.main->width == g.width && g.main->height == g.height;
+        if (mainFills && main && main.use_count() == 1 && main->planes &&
+            main->planes->width == g.width && main->planes->height == g.height &&
+            av_frame_is_writable(main->planes.get())) {
+            frame = std::move(main->planes);
+            frame->format = AV_PIX_FMT_YUV420P;
+            frame->sample_aspect_ratio = AVRational{1, 1};
+            // Nothing of the source's stream rides along (captions, regions of interest).
+            while (frame->nb_side_data > 0)
+                av_frame_remove_side_data(frame.get(), frame->side_data[0]->type);
+            main.reset();
+        } else {
+            frame = pool.Acquire();
+        }
         if (!frame) {
             pipe.Fail(ExportRefusal::kEncodeFailed, "out of memory");
             return;
         }
         if (g.background) FillBlack(*frame, ClipRect{0, 0, g.width, g.height}, fullRange);
-        const auto place = [&](const std::optional<ClipRect>& rect, const CameraPicturePtr& p) {
-            if (!rect) return;
+        const auto place = [&](const std::optional<ClipRect>& rect, const CameraPicturePtr& p,
+                               bool already) {
+            if (!rect || already) return;
             if (p && p->planes)
                 CopyInto(*frame, *rect, *p->planes);
             else
                 FillBlack(*frame, *rect, fullRange);
         };
+        const bool mainInPlace = mainFills && !main;
         if (g.subOnTop) {
-            place(g.main, main);
-            place(g.sub, subNow);
+            place(g.main, main, mainInPlace);
+            place(g.sub, subNow, false);
         } else {
-            place(g.sub, subNow);
-            place(g.main, main);
+            place(g.sub, subNow, false);
+            place(g.main, main, false);
         }
         if (!overlay.Empty()) {
-            if (overlay.Draw(track.TextsAt(j))) {
-                blend.Prepare(overlay.Image(), overlay.Origin(), bt709, fullRange);
+            const QRect changed = overlay.Draw(track.TextsAt(j));
+            if (!changed.isEmpty()) {
+                blend.Prepare(overlay.Image(), overlay.Origin(), bt709, fullRange, changed);
                 redraws.store(overlay.Redraws());
             }
             blend.Over(*frame);

@@ -27,8 +27,9 @@ class OverlayPicture {
     OverlayPicture(const ClipGeometry& geometry, const OverlayItems& items,
                    const std::string& caption);
 
-    // Draws the texts unless they are the ones drawn last; true when it drew.
-    bool Draw(const OverlayTexts& texts);
+    // Draws the fields whose texts differ from the ones drawn last (all of them the first
+    // time); answers the part of the picture that changed (empty when nothing did).
+    QRect Draw(const OverlayTexts& texts);
     bool Empty() const { return image_.isNull(); }
     const QImage& Image() const { return image_; }
     QPoint Origin() const { return origin_; }  // in the clip
@@ -56,17 +57,22 @@ class OverlayPicture {
 class OverlayBlend {
   public:
     // Converts the picture (at origin, both even) for frames of this colour matrix (BT.709
-    // or else BT.601) and range.
-    void Prepare(const QImage& picture, QPoint origin, bool bt709, bool fullRange);
+    // or else BT.601) and range; with a changed part after the first time, only its rows.
+    void Prepare(const QImage& picture, QPoint origin, bool bt709, bool fullRange,
+                 QRect changed = QRect());
     void Over(AVFrame& frame) const;
 
   private:
+    void ConvertRows(const QImage& image, int first, int end);
     struct Span {
         int first = 0;
         int end = 0;  // no alpha outside [first, end)
     };
     int x_ = 0, y_ = 0, w_ = 0, h_ = 0;
-    std::vector<uint8_t> y_p_, a_, u_p_, v_p_, ac_;
+    std::vector<uint8_t> y_p_, inverse_, u_p_, v_p_, inverseC_;
+    // Premultiplied colour to premultiplied Y'CbCr in 1/65536.
+    int32_t coefficients_[3][3] = {};
+    int32_t yOffset_ = 0;
     std::vector<Span> lumaSpans_, chromaSpans_;
 };
 
