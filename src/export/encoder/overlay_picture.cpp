@@ -281,10 +281,10 @@ void OverlayBlend::ConvertRows(const QImage& image, int first, int end) {
                 B += px & 0xFF;
             }
             // Sums of four: the mean is a quarter.
-            const int32_t u = (chromaOffset * a + c[1][0] * R + c[1][1] * G + c[1][2] * B +
-                               (kHalf << 2)) >> 18;
-            const int32_t v = (chromaOffset * a + c[2][0] * R + c[2][1] * G + c[2][2] * B +
-                               (kHalf << 2)) >> 18;
+            const int32_t u =
+                (chromaOffset * a + c[1][0] * R + c[1][1] * G + c[1][2] * B + (kHalf << 2)) >> 18;
+            const int32_t v =
+                (chromaOffset * a + c[2][0] * R + c[2][1] * G + c[2][2] * B + (kHalf << 2)) >> 18;
             u_p_[offset + x] = Clamp8(u);
             v_p_[offset + x] = Clamp8(v);
             inverseC_[offset + x] = static_cast<uint8_t>(255 - ((a + 2) >> 2));
