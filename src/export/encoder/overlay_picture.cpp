@@ -8,6 +8,10 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 
@@ -298,9 +302,27 @@ void OverlayBlend::ConvertRows(const QImage& image, int first, int end) {
 
 namespace {
 
-// dst = over + dst x inverse / 255, per byte (a loop the compiler turns into vector code).
+// dst = over + dst x inverse / 255 (rounded), per byte; sixteen at a time on x86-64.
 void BlendRow(uint8_t* dst, const uint8_t* over, const uint8_t* inverse, int first, int end) {
-    for (int x = first; x < end; ++x) {
+    int x = first;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(128);
+    for (; x + 16 <= end; x += 16) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(over + x));
+        const __m128i i = _mm_loadu_si128(reinterpret_cast<const __m128i*>(inverse + x));
+        __m128i lo = _mm_add_epi16(
+            _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(i, zero)), half);
+        __m128i hi = _mm_add_epi16(
+            _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(i, zero)), half);
+        lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+        const __m128i blended = _mm_adds_epu8(_mm_packus_epi16(lo, hi), o);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), blended);
+    }
+#endif
+    for (; x < end; ++x) {
         const uint16_t t = static_cast<uint16_t>(dst[x] * inverse[x] + 128);
         const uint16_t v = static_cast<uint16_t>(over[x] + ((t + (t >> 8)) >> 8));
         dst[x] = static_cast<uint8_t>(v > 255 ? 255 : v);
