@@ -8,7 +8,53 @@
 namespace quorva {
 
 constexpr int kUiTextCount = 260;  // entries per slot
-constexpr int kUsedUiTexts = 175;  // entries 0..174 are used, 175..259 are empty
+constexpr int kUsedUiTexts = 219;  // entries 0..218 are used, 219..259 are empty
+// The clip export's texts (marks, button, dialog, messages).
+constexpr int kUiExportTitle = 175;
+constexpr int kUiExportButtonTip = 176;
+constexpr int kUiMarkIn = 177;
+constexpr int kUiMarkOut = 178;
+constexpr int kUiExportStretch = 179;
+constexpr int kUiExportLength = 180;
+constexpr int kUiExportLayout = 181;
+constexpr int kUiExportLayoutPip = 182;
+constexpr int kUiExportLayoutSide = 183;
+constexpr int kUiExportLayoutMain = 184;
+constexpr int kUiExportLayoutSub = 185;
+constexpr int kUiExportCorner = 186;
+constexpr int kUiExportCornerTopLeft = 187;
+constexpr int kUiExportCornerTopRight = 188;
+constexpr int kUiExportCornerBottomLeft = 189;
+constexpr int kUiExportCornerBottomRight = 190;
+constexpr int kUiExportSwap = 191;
+constexpr int kUiExportBurnIn = 192;
+constexpr int kUiExportItemTime = 193;
+constexpr int kUiExportItemSpeed = 194;
+constexpr int kUiExportItemG = 195;
+constexpr int kUiExportItemPosition = 196;
+constexpr int kUiExportSpeedUnit = 197;
+constexpr int kUiExportCaption = 198;
+constexpr int kUiExportQuality = 199;
+constexpr int kUiExportQualityBest = 200;
+constexpr int kUiExportQualityHigh = 201;
+constexpr int kUiExportQualityBalanced = 202;
+constexpr int kUiExportQualitySmall = 203;
+constexpr int kUiExportPreset = 204;
+constexpr int kUiExportSound = 205;
+constexpr int kUiExportClipFile = 206;
+constexpr int kUiExportBrowse = 207;
+constexpr int kUiExportOriginals = 208;
+constexpr int kUiExportStart = 209;
+constexpr int kUiExportCancel = 210;
+constexpr int kUiExportSaveAs = 211;
+constexpr int kUiExportFailed = 212;
+constexpr int kUiExportAcrossGroups = 213;
+constexpr int kUiExportNotConsecutive = 214;
+constexpr int kUiExportNoSpace = 215;
+constexpr int kUiExportExists = 216;
+constexpr int kUiExportNoSub = 217;
+constexpr int kUiExportFps = 218;
+
 constexpr int kJapaneseSlot = 0;
 constexpr int kEnglishSlot = 1;
 

@@ -101,6 +101,40 @@ bool IsPreset(std::string_view name) {
                        [&](const char* p) { return name == p; });
 }
 
+ExportSettings ReadExportSettings(const ExportSettingRead& read) {
+    ExportSettings s;
+    if (!read) return s;
+    if (auto v = LayoutFromWord(read("LAYOUT"))) s.layout = *v;
+    if (auto v = CornerFromWord(read("CORNER"))) s.corner = *v;
+    if (auto v = OverlayFromWords(read("OVERLAY"))) s.overlay = *v;
+    if (auto v = SpeedUnitFromWord(read("SPEED_UNIT"))) s.speedUnit = *v;
+    const std::string swap = read("SWAP"), sound = read("SOUND");
+    if (swap == "0" || swap == "1") s.swap = swap == "1";
+    if (sound == "0" || sound == "1") s.sound = sound == "1";
+    s.caption = CleanCaption(read("CAPTION"));
+    const std::string crf = read("CRF");
+    if (!crf.empty() && crf.size() <= 2 &&
+        std::all_of(crf.begin(), crf.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        const int v = std::stoi(crf);
+        if (v >= kMinCrf && v <= kMaxCrf) s.crf = v;
+    }
+    if (const std::string preset = read("PRESET"); IsPreset(preset)) s.preset = preset;
+    return s;
+}
+
+void WriteExportSettings(const ExportSettings& s, const ExportSettingWrite& write) {
+    if (!write) return;
+    write("LAYOUT", LayoutWord(s.layout));
+    write("CORNER", CornerWord(s.corner));
+    write("SWAP", s.swap ? "1" : "0");
+    write("OVERLAY", OverlayWords(s.overlay));
+    write("CAPTION", CleanCaption(s.caption));
+    write("SPEED_UNIT", SpeedUnitWord(s.speedUnit));
+    write("CRF", std::to_string(s.crf));
+    write("PRESET", s.preset);
+    write("SOUND", s.sound ? "1" : "0");
+}
+
 std::string CleanCaption(std::string_view text) {
     std::string out;
     size_t characters = 0;

@@ -3,6 +3,7 @@
 // use for them.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,6 +65,14 @@ std::optional<OverlayItems> OverlayFromWords(std::string_view words);
 constexpr const char* kPresets[] = {"ultrafast", "superfast", "veryfast", "faster",  "fast",
                                     "medium",    "slow",      "slower",   "veryslow"};
 bool IsPreset(std::string_view name);
+
+// The choices as the settings file's EXPORT section keeps them: LAYOUT, CORNER, SWAP,
+// OVERLAY, CAPTION, SPEED_UNIT, CRF, PRESET, SOUND. A value that is missing or not understood
+// leaves the default.
+using ExportSettingRead = std::function<std::string(std::string_view key)>;
+using ExportSettingWrite = std::function<void(std::string_view key, std::string_view value)>;
+ExportSettings ReadExportSettings(const ExportSettingRead& read);
+void WriteExportSettings(const ExportSettings& settings, const ExportSettingWrite& write);
 
 // The caption as it is drawn: control characters become spaces, the text is cut to
 // kMaxCaptionLength characters, invalid UTF-8 is dropped, and the ends are trimmed.

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "export/audio_cut.h"
 #include "export/export_layout.h"
@@ -42,6 +43,41 @@ TEST(ExportSettingsWords, ReadBackWhatTheyWriteAndRefuseTheRest) {
         EXPECT_FALSE(OverlayFromWords(bad)) << bad;
     EXPECT_TRUE(IsPreset("veryfast"));
     EXPECT_FALSE(IsPreset("placebo2"));
+}
+
+TEST(ExportSettingsWords, TheSettingsFileKeepsTheChoicesAndItsNonsenseIsIgnored) {
+    std::map<std::string, std::string, std::less<>> file;
+    ExportSettings chosen;
+    chosen.layout = ExportLayout::kSideBySide;
+    chosen.corner = InsetCorner::kBottomLeft;
+    chosen.swap = true;
+    chosen.overlay = OverlayItems{true, false, true, false};
+    chosen.caption = "事故 2024";
+    chosen.speedUnit = SpeedUnit::kMph;
+    chosen.crf = 23;
+    chosen.preset = "faster";
+    chosen.sound = false;
+    WriteExportSettings(chosen, [&](std::string_view k, std::string_view v) {
+        file[std::string(k)] = std::string(v);
+    });
+    const auto read = [&](std::string_view k) {
+        const auto it = file.find(k);
+        return it == file.end() ? std::string() : it->second;
+    };
+    EXPECT_EQ(ReadExportSettings(read), chosen);
+    // Values the viewer never writes leave the defaults.
+    file = {{"LAYOUT", "round"},
+            {"CRF", "99"},
+            {"PRESET", "x"},
+            {"SWAP", "yes"},
+            {"OVERLAY", "time,,g"},
+            {"CAPTION", std::string("a\x01"
+                                    "b")},
+            {"CORNER", "-1"}};
+    const ExportSettings fallback = ReadExportSettings(read);
+    ExportSettings expected;
+    expected.caption = "a b";
+    EXPECT_EQ(fallback, expected);
 }
 
 TEST(ExportSettingsWords, CaptionsAreOneCleanBoundedLine) {

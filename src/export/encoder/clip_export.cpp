@@ -104,7 +104,7 @@ int64_t NowMs() {
 // The stages' threads, their queues and the flag that stops them; joined when it goes.
 class Pipeline {
   public:
-    explicit Pipeline(const std::atomic<bool>& cancel) : cancel_(cancel) {}
+    explicit Pipeline(const ExportCancelTest& cancelled) : cancelled_(cancelled) {}
     ~Pipeline() { Stop(); }
     Pipeline(const Pipeline&) = delete;
     Pipeline& operator=(const Pipeline&) = delete;
@@ -130,7 +130,7 @@ class Pipeline {
         composed.Abandon();
     }
     bool Stopping() {
-        if (cancel_.load()) Halt();
+        if (cancelled_ && cancelled_()) Halt();
         return stop.load();
     }
     void Stop() {
@@ -148,7 +148,7 @@ class Pipeline {
     }
 
   private:
-    const std::atomic<bool>& cancel_;
+    const ExportCancelTest& cancelled_;
     std::mutex mutex_;
     ExportProblem problem_;
     std::vector<std::thread> threads_;
@@ -255,6 +255,13 @@ void Compose(const ExportPlan& plan, const ClipGeometry& g, const OverlayTrack& 
 
 ExportOutcome RunExport(const ExportJob& job, const std::atomic<bool>& cancel,
                         const ExportProgressFunction& progress) {
+    return RunExport(
+        job, [&cancel] { return cancel.load(); }, progress);
+}
+
+ExportOutcome RunExport(const ExportJob& job, const ExportCancelTest& cancelled,
+                        const ExportProgressFunction& progress) {
+    const auto isCancelled = [&] { return cancelled && cancelled(); };
     ExportOutcome outcome;
     const auto refuse = [&](ExportRefusal kind, std::string reason) {
         outcome.problem = ExportProblem{kind, std::move(reason)};
@@ -343,7 +350,7 @@ ExportOutcome RunExport(const ExportJob& job, const std::atomic<bool>& cancel,
         sound.cut = std::make_unique<AudioCutter>(format.soundRate, format.soundChannels);
     const OverlayTrack track(plan, settings);
 
-    Pipeline pipe(cancel);
+    Pipeline pipe(cancelled);
     std::atomic<uint64_t> bytesRead{0};
     bool hashed = false;
     ExportProblem hashProblem;
@@ -431,7 +438,7 @@ ExportOutcome RunExport(const ExportJob& job, const std::atomic<bool>& cancel,
     }
     pipe.Join();
     outcome.overlayRedraws = redraws.load();
-    if (cancel.load()) return refuse(ExportRefusal::kCancelled, "cancelled");
+    if (isCancelled()) return refuse(ExportRefusal::kCancelled, "cancelled");
     if (ExportProblem p = pipe.Problem()) {
         outcome.problem = std::move(p);
         return outcome;
@@ -466,9 +473,9 @@ ExportOutcome RunExport(const ExportJob& job, const std::atomic<bool>& cancel,
     report.clipPath = clipPath;
     report.clipSize =
         static_cast<uint64_t>(std::max<int64_t>(0, platform::SizeOfOpenFile(clip.Fd())));
-    report.clipSha256 = Sha256OfOpenFile(clip.Fd(), &cancel);
+    report.clipSha256 = Sha256OfOpenFile(clip.Fd());
     if (report.clipSha256.empty()) {
-        if (cancel.load()) return refuse(ExportRefusal::kCancelled, "cancelled");
+        if (isCancelled()) return refuse(ExportRefusal::kCancelled, "cancelled");
         return refuse(ExportRefusal::kCannotWrite, "cannot read the clip back");
     }
     report.originalsPath = job.originalsPath;
@@ -476,7 +483,7 @@ ExportOutcome RunExport(const ExportJob& job, const std::atomic<bool>& cancel,
     report.differences = ClipDifferences(plan, settings, *geometry, report.sound);
     if (!json.Write(ReportJsonText(report)) || !text.Write(ReportPlainText(report)))
         return refuse(ExportRefusal::kCannotWrite, "cannot write the report");
-    if (cancel.load()) return refuse(ExportRefusal::kCancelled, "cancelled");
+    if (isCancelled()) return refuse(ExportRefusal::kCancelled, "cancelled");
 
     PendingCommit commit;
     if (!job.originalsPath.empty()) commit.folders.push_back(&originals);

@@ -48,8 +48,13 @@ struct ExportOutcome {
 };
 
 using ExportProgressFunction = std::function<void(const ExportProgress&)>;
+// Answers true once the export is to stop (polled by every stage, from their threads).
+using ExportCancelTest = std::function<bool()>;
 
-// Checks the outputs and the room for them, then exports. `cancel` is polled throughout.
+// Checks the outputs and the room for them, then exports; stops when cancelled.
+ExportOutcome RunExport(const ExportJob& job, const ExportCancelTest& cancelled,
+                        const ExportProgressFunction& progress);
+// The same, cancelled once the flag is set.
 ExportOutcome RunExport(const ExportJob& job, const std::atomic<bool>& cancel,
                         const ExportProgressFunction& progress);
 
