@@ -14,6 +14,7 @@
 
 #include "appcore/ui_scale.h"
 #include "appcore/ui_text.h"
+#include "export/export_report.h"
 #include "skin/skin_check_button.h"
 #include "skin/skin_resources.h"
 #include "skin/skin_style.h"
@@ -89,10 +90,8 @@ CExportDlg::CExportDlg(QWidget* parent) : CSkinDialog(parent) {
     StyleSkinLineEdit(caption_);
     clip_ = new QLineEdit(this);
     StyleSkinLineEdit(clip_);
-    connect(clip_, &QLineEdit::textEdited, this, [this] {
-        replaceAgreed_ = false;
-        UpdateEnabled();
-    });
+    connect(clip_, &QLineEdit::textChanged, this, [this] { UpdateEnabled(); });
+    connect(clip_, &QLineEdit::textEdited, this, [this] { replaceAgreed_ = false; });
 
     const auto check = [this](int id, int text) {
         auto* button = new CSkinCheckButton(this);
@@ -107,6 +106,11 @@ CExportDlg::CExportDlg(QWidget* parent) : CSkinDialog(parent) {
         items_[k] = check(kItemTime + k, kItemTexts[k]);
     sound_ = check(kSound, kUiExportSound);
     originals_ = check(kOriginals, kUiExportOriginals);
+    originalsPath_ = new QLabel(this);
+    originalsPath_->setObjectName(QStringLiteral("originals folder"));
+    QPalette dim = originalsPath_->palette();
+    dim.setColor(QPalette::WindowText, SkinColors::kTextDim);
+    originalsPath_->setPalette(dim);
 
     const auto push = [this](int text) {
         auto* button = new QPushButton(Ui(text), this);
@@ -123,7 +127,7 @@ CExportDlg::CExportDlg(QWidget* parent) : CSkinDialog(parent) {
 
     CreateCloseButton(kCancel);
     const double s = UiScale();
-    setFixedSize(Scaled(560, s), Scaled(480, s));
+    setFixedSize(Scaled(600, s), Scaled(500, s));
     Relayout();
     QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     if (screen) move(screen->availableGeometry().center() - rect().center());
@@ -152,10 +156,12 @@ void CExportDlg::Relayout() {
     corner_->setGeometry(field, y, S(140), h);
     swap_->setGeometry(field + S(156), y, right - field - S(156), h);
     y += row + S(6);
+    // The date and time on a line of its own, the other three items under it.
     burnLabel_->setGeometry(left, y, field - left - S(6), h);
-    const int half = (right - field) / 2;
-    for (int k = 0; k < 4; ++k)
-        items_[k]->setGeometry(field + (k % 2) * half, y + (k / 2) * S(26), half - S(6), h);
+    items_[0]->setGeometry(field, y, right - field, h);
+    const int third = (right - field) / 3;
+    for (int k = 1; k < 4; ++k)
+        items_[k]->setGeometry(field + (k - 1) * third, y + S(26), third - S(6), h);
     y += S(26) * 2 + S(4);
     line(unitLabel_, unit_, S(100));
     line(captionLabel_, caption_, right - field);
@@ -168,7 +174,8 @@ void CExportDlg::Relayout() {
     clip_->setGeometry(field, y, right - field - S(96), h);
     browse_->setGeometry(right - S(88), y, S(88), h);
     y += row;
-    originals_->setGeometry(field, y, right - field, S(40));
+    originals_->setGeometry(field, y, right - field, h);
+    originalsPath_->setGeometry(field + S(18), y + S(22), right - field - S(18), h);
     const int buttonsY = height() - S(44);
     cancel_->setGeometry(right - S(110), buttonsY, S(110), S(30));
     ok_->setGeometry(right - S(230), buttonsY, S(110), S(30));
@@ -234,6 +241,7 @@ CSkinCheckButton* CExportDlg::Check(int id) const {
 }
 
 void CExportDlg::UpdateEnabled() {
+    if (!ok_ || !originalsPath_) return;  // while the controls are made
     // Without sub camera movies only the main camera can be shown.
     const bool pip = layout_->currentIndex() == static_cast<int>(ExportLayout::kPictureInPicture);
     const bool two = pip || layout_->currentIndex() == static_cast<int>(ExportLayout::kSideBySide);
@@ -244,6 +252,11 @@ void CExportDlg::UpdateEnabled() {
         layout_->setCurrentIndex(static_cast<int>(ExportLayout::kMainOnly));
     layout_->setEnabled(haveSub_);
     ok_->setEnabled(!clip_->text().trimmed().isEmpty());
+    // Where the originals go: beside the clip.
+    const std::string clip = ClipPath();
+    originalsPath_->setVisible(originals_->GetCheck() && !clip.empty());
+    originalsPath_->setText(QStringLiteral("\u2192 ") +
+                            QString::fromStdString(DefaultOriginalsPath(clip)));
 }
 
 void CExportDlg::Browse() {

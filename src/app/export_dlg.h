@@ -74,6 +74,7 @@ class CExportDlg : public CSkinDialog {
     QPushButton* CancelButton() const { return cancel_; }
     QPushButton* BrowseButton() const { return browse_; }
     QLabel* StretchText() const { return stretchValue_; }
+    QLabel* OriginalsFolderText() const { return originalsPath_; }
 
     void OnCommand(int id) override;
     void Browse();
@@ -107,6 +108,7 @@ class CExportDlg : public CSkinDialog {
     CSkinCheckButton* items_[4] = {};
     CSkinCheckButton* sound_ = nullptr;
     CSkinCheckButton* originals_ = nullptr;
+    QLabel* originalsPath_ = nullptr;
     QPushButton* browse_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;

@@ -214,7 +214,7 @@ const char* const kEnglishUiTexts[kUsedUiTexts] = {
     /* 205 */ "Main camera's sound",
     /* 206 */ "Clip",
     /* 207 */ "Browse...",
-    /* 208 */ "Copy the originals with SHA256SUMS into a folder beside it (the evidence)",
+    /* 208 */ "Copy the originals and SHA256SUMS beside it (the evidence)",
     /* 209 */ "Export",
     /* 210 */ "Cancel",
     /* 211 */ "Save the clip as",

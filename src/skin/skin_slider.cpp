@@ -236,9 +236,9 @@ void CSkinSliderCtrl::Render() {
         // The marked stretch: a band over the track and a tick at each mark.
         if (const QRect band = MarkedRect(); !band.isEmpty()) {
             QColor fill = MarkColor();
-            fill.setAlpha(110);
+            fill.setAlpha(170);
             painter->fillRect(band, fill);
-            const int tick = std::max(2, Scaled(2, UiScale()));
+            const int tick = std::max(3, Scaled(3, UiScale()));
             if (markFirstTick_) painter->fillRect(QRect(band.left(), 0, tick, h), MarkColor());
             if (markLastTick_)
                 painter->fillRect(QRect(band.right() + 1 - tick, 0, tick, h), MarkColor());
