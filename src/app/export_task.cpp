@@ -94,7 +94,14 @@ class ExportRun : public ViewerTaskRun {
         const auto cancelled = [&control] { return !control.Busy(); };
         outcome_ = RunExport(job_, cancelled, [&](const ExportProgress& p) {
             fps_.store(p.framesPerSecond);
-            control.Progress(static_cast<uint64_t>(p.frames), static_cast<uint64_t>(p.totalFrames));
+            // The frames, and the sources read for their hashes and copies alongside.
+            const double frames =
+                p.totalFrames > 0 ? static_cast<double>(p.frames) / p.totalFrames : 1.0;
+            const double bytes =
+                p.totalBytes > 0 ? static_cast<double>(p.bytesRead) / p.totalBytes : 1.0;
+            const double weight = job_.originalsPath.empty() ? 0.05 : 0.2;
+            control.Progress(
+                static_cast<uint64_t>(1000.0 * ((1 - weight) * frames + weight * bytes)), 1000);
         });
         if (outcome_.ok()) control.SetSucceeded();
         return 1;

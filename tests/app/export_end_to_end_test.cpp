@@ -228,7 +228,7 @@ TEST_F(ExportEndToEndTest, TheStopButtonCancelsTheExportAndNothingIsLeft) {
         d.ClipEdit()->setText(QString::fromStdString(out_ + "/c.mp4"));
         return 1;
     };
-    holdAt_ = 20;
+    holdAt_ = 300;  // of 1000
     w->OnCommand(ID_EXPORT_CLIP);
     ASSERT_TRUE(QTest::qWaitFor([&] { return held_.load(); }, kLimitMs));
     EXPECT_TRUE(w->Button(ID_PLAY_STOP)->isEnabled());

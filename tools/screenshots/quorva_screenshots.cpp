@@ -39,8 +39,8 @@
 //                      out mark at frame 120 of the second: the second one, paused at frame 40,
 //                      shows the marked stretch on its slider, the export button its tooltip
 //   export-dialog      the export dialog over the marked view
-//   export-progress    the progress bar while the marked stretch is exported (held at its
-//                      frame 30), with the frames per second
+//   export-progress    the progress bar while the marked stretch is exported (held at 30 %),
+//                      with the frames per second
 //   export-frame       frame 45 of the clip exported from the marked stretch (the second
 //                      recording's camera pictures, the inset and the overlay)
 #include <QApplication>
@@ -439,11 +439,11 @@ int main(int argc, char** argv) {
     std::atomic<bool> held{false};
     // The join is held at its first report, the export at its frame 30 (with its rate
     // measured); the export of the frame shot runs through.
-    const uint64_t holdAt = shot == QLatin1String("export-progress") ? 30 : 1;
+    const uint64_t holdAt = shot == QLatin1String("export-progress") ? 300 : 1;  // of 1000
     const bool holding = shot != QLatin1String("export-frame");
     options.taskProgressObserver = [&held, holdAt, holding](quorva::TaskControl& control,
                                                             uint64_t done, uint64_t total) {
-        if (!holding || done != holdAt || total == 0) return;
+        if (!holding || held || done < holdAt || total == 0) return;
         held = true;
         while (control.Busy())
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -5,6 +5,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 #include "export/encoder/yuv_frames.h"
@@ -30,6 +31,10 @@ std::vector<int64_t> WantedFrames(const ExportPlan& plan, uint32_t segment, Came
 }
 
 }  // namespace
+
+int ExportDecodeThreads() {
+    return std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+}
 
 bool ReadCamera(const CameraReadJob& job, std::string& why) {
     const ExportPlan& plan = *job.plan;
@@ -79,7 +84,7 @@ bool ReadCamera(const CameraReadJob& job, std::string& why) {
             });
         }
         std::string error;
-        if (!camera || !movie.Open(camera->path, 0, withSound, &error)) {
+        if (!camera || !movie.Open(camera->path, ExportDecodeThreads(), withSound, &error)) {
             if (main && camera) {
                 why = "cannot read " + camera->path + ": " + error;
                 return false;

@@ -43,6 +43,11 @@ struct CameraReadJob {
     const std::atomic<bool>* stop = nullptr;
 };
 
+// Decoding threads per camera: two where the machine has two cores or more. An export is a
+// batch job: its decoders keep more frames in flight than playback's single thread does, so
+// that x264 never waits for pictures.
+int ExportDecodeThreads();
+
 // Runs the reader to its end; false with why when a main movie cannot be read. A sub camera
 // movie that cannot be read shows black.
 bool ReadCamera(const CameraReadJob& job, std::string& why);

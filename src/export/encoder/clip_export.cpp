@@ -31,10 +31,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Frames waiting between the stages: enough to ride out uneven frame costs, few enough to
-// keep memory small (a 1080p frame is 3 MB).
-constexpr size_t kCameraQueue = 6;
-constexpr size_t kEncodeQueue = 4;
+// Frames waiting between the stages: enough that every stage finds work while another waits
+// for the processor (a shared machine hands it out in slices), few enough to keep memory
+// small (a 1080p frame is 3 MB).
+constexpr size_t kCameraQueue = 12;
+constexpr size_t kEncodeQueue = 8;
 
 struct ComposedFrame {
     int64_t index = 0;
@@ -354,10 +355,12 @@ ExportOutcome RunExport(const ExportJob& job, const ExportCancelTest& cancelled,
     std::atomic<uint64_t> bytesRead{0};
     bool hashed = false;
     ExportProblem hashProblem;
+    std::atomic<bool> hashEnded{false};
     pipe.Start([&] {
         hashed = HashAndCopySources(
             sources, job.originalsPath.empty() ? "" : originals.TemporaryPath(), pipe.stop,
             [&](uint64_t done, uint64_t) { bytesRead.store(done); }, hashProblem);
+        hashEnded.store(true);
     });
     const auto startReader = [&](CameraRole role, std::optional<ClipRect> place,
                                  BoundedQueue<CameraPicturePtr>* out) {
@@ -435,6 +438,13 @@ ExportOutcome RunExport(const ExportJob& job, const ExportCancelTest& cancelled,
         state.framesPerSecond = seconds > 0.0 ? state.frames / seconds : 0.0;
         state.bytesRead = bytesRead.load();
         if (progress) progress(state);
+    }
+    // The originals may still be copied: progress and cancel go on meanwhile.
+    while (!hashEnded.load()) {
+        if (pipe.Stopping()) break;
+        state.bytesRead = bytesRead.load();
+        if (progress) progress(state);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     pipe.Join();
     outcome.overlayRedraws = redraws.load();
