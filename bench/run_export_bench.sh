@@ -90,13 +90,27 @@ done
 q=$(printf '%s\n' "${q_walls[@]}" | best)
 f=$(printf '%s\n' "${f_walls[@]}" | best)
 t=$(printf '%s\n' "${t_walls[@]}" | best)
-awk -v q="$q" -v f="$f" -v t="$t" 'BEGIN {
+# The ratio of each round (the two sides ran back to back), and their median.
+ratios() {  # which side: q or t
+  local i
+  for i in "${!f_walls[@]}"; do
+    local fw qw
+    fw=${f_walls[$i]%% *}
+    if [ "$1" = q ]; then qw=${q_walls[$i]%% *}; else qw=${t_walls[$i]%% *}; fi
+    awk -v a="$fw" -v b="$qw" 'BEGIN { printf "%.2f\n", a / b }'
+  done | sort -n | awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2;
+                         printf "%.2f", m }'
+}
+rq=$(ratios q)
+rt=$(ratios t)
+awk -v q="$q" -v f="$f" -v t="$t" -v rq="$rq" -v rt="$rt" -v rounds="$rounds" 'BEGIN {
   split(q, Q, " "); split(f, F, " "); split(t, T, " ");
-  printf "\nbest of %s rounds, 60 s of video (1800 frames):\n", "'"$rounds"'";
+  printf "\nbest of %s rounds, 60 s of video (1800 frames):\n", rounds;
   printf "  quorva, full overlay   %6.2f s wall (%5.2f x real time, %6.1f fps)  %6.2f s cpu\n", Q[1], 60 / Q[1], 1800 / Q[1], Q[2];
   printf "  quorva, time only      %6.2f s wall (%5.2f x real time, %6.1f fps)  %6.2f s cpu\n", T[1], 60 / T[1], 1800 / T[1], T[2];
   printf "  ffmpeg program         %6.2f s wall (%5.2f x real time, %6.1f fps)  %6.2f s cpu\n", F[1], 60 / F[1], 1800 / F[1], F[2];
-  printf "  ffmpeg / quorva wall: %.2f (full overlay), %.2f (time only); goal at least 1.30\n", F[1] / Q[1], F[1] / T[1];
-  printf "  ffmpeg / quorva cpu:  %.2f (full overlay), %.2f (time only)\n", F[2] / Q[2], F[2] / T[2];
+  printf "  ffmpeg / quorva wall, best runs: %.2f (full overlay), %.2f (time only); goal at least 1.30\n", F[1] / Q[1], F[1] / T[1];
+  printf "  ffmpeg / quorva wall, median of the rounds: %s (full overlay), %s (time only)\n", rq, rt;
+  printf "  ffmpeg / quorva cpu, best runs:  %.2f (full overlay), %.2f (time only)\n", F[2] / Q[2], F[2] / T[2];
   printf "  real time: %s (goal: 60 s of video in at most 60 s)\n", Q[1] <= 60 ? "yes" : "no";
 }'
