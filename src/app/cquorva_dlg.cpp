@@ -47,12 +47,13 @@ struct ButtonArt {
     int tooltip;  // UI text
 };
 
-// In command order, ID_PLAY_STOP .. ID_MAP_TOGGLE.
+// In command order, ID_PLAY_STOP .. ID_MAP_TOGGLE, then ID_EXPORT_CLIP.
 constexpr ButtonArt kBottomArt[kBottomButtonCount] = {
-    {IDB_PLAY_STOP, 20}, {IDB_PLAY_PREV, 13},   {IDB_PLAY, 12},        {IDB_PLAY_SLOW, 17},
-    {IDB_PLAY_FAST, 4},  {IDB_PLAY_NEXT, 9},    {IDB_SNAPSHOT, 19},    {IDB_SAVE_JOINED, 1},
-    {IDB_ZOOM_MODE, 21}, {IDB_OPEN_SOURCE, 10}, {IDB_DELETE_FILES, 3}, {IDB_SETTINGS, 16},
-    {IDB_EXPORT_CSV, 2}, {IDB_MAP_TOGGLE, 150},
+    {IDB_PLAY_STOP, 20},   {IDB_PLAY_PREV, 13},   {IDB_PLAY, 12},
+    {IDB_PLAY_SLOW, 17},   {IDB_PLAY_FAST, 4},    {IDB_PLAY_NEXT, 9},
+    {IDB_SNAPSHOT, 19},    {IDB_SAVE_JOINED, 1},  {IDB_ZOOM_MODE, 21},
+    {IDB_OPEN_SOURCE, 10}, {IDB_DELETE_FILES, 3}, {IDB_SETTINGS, 16},
+    {IDB_EXPORT_CSV, 2},   {IDB_MAP_TOGGLE, 150}, {IDB_EXPORT_CLIP, kUiExportButtonTip},
 };
 // Close, maximise / restore, minimise, thumbnail toggle.
 constexpr ButtonArt kCaptionArt[kCaptionButtonCount] = {{IDB_WND_CLOSE, 0},
