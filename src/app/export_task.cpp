@@ -14,6 +14,7 @@
 #include "app/export_dlg.h"
 #include "app/viewer_tasks.h"
 #include "appcore/settings_store.h"
+#include "appcore/speed_unit.h"
 #include "appcore/ui_text.h"
 #include "appcore/viewer_version.h"
 #include "export/encoder/clip_export.h"
@@ -154,6 +155,10 @@ std::shared_ptr<ViewerTaskRun> PrepareExportClip(CquorvaDlg& window) {
 
     const auto read = [](std::string_view key) { return ReadSetting(kSection, key); };
     ExportSettings settings = ReadExportSettings(read);
+    // Until the dialog has stored a unit of its own, the overlay speaks the viewer's unit.
+    if (ReadSetting(kSection, "SPEED_UNIT").empty())
+        settings.speedUnit =
+            SpeedUnitFor(UserMeasurementLocaleName(), ReadSetting("DISPLAY", "SPEED_UNIT"));
     std::string folder = ReadSetting(kSection, "FOLDER");
     std::error_code ec;
     if (folder.empty() || !fs::is_directory(folder, ec)) folder = QDir::homePath().toStdString();

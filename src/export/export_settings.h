@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "appcore/speed_unit.h"
+
 namespace quorva {
 
 enum class ExportLayout {
@@ -18,8 +20,6 @@ enum class ExportLayout {
 };
 
 enum class InsetCorner { kTopLeft, kTopRight, kBottomLeft, kBottomRight };
-
-enum class SpeedUnit { kKmh, kMph };
 
 // The burned-in items.
 struct OverlayItems {
