@@ -14,6 +14,7 @@
 #include "appcore/ui_text.h"
 #include "browser/file_select_dlg.h"
 #include "browser/filer_container_dlg.h"
+#include "recordings/family_recordings.h"
 
 namespace quorva {
 
@@ -51,7 +52,7 @@ class DeleteRun : public ViewerTaskRun {
                 cancelled = true;
                 break;
             }
-            if (DeleteRecording(e.path, ops_))
+            if (e.family != 0 ? DeleteFamilyRecording(e, ops_) : DeleteRecording(e.path, ops_))
                 ++deleted_;
             else
                 failed_.emplace_back(FileNameOf(e.path));

@@ -189,6 +189,10 @@ constexpr const char* kTexts[kUsedUiTexts] = {
     /* 172 */ "ファイルサムネイル非表示",
     /* 173 */ "拡大モードです\n\n拡大したい場所を\nクリックしてください",
     /* 174 */ "フルスクリーンを終了",
+    /* 175 kUiClockOffset */ "時計",
+    /* 176 kUiCsvClockOffset */ "時計のずれ",
+    /* 177 kUiJoinOtherFamily */
+    "他のカメラの録画は結合できません。結合できるのはこのドライブレコーダーの録画だけです。",
 };
 
 using Slot = std::array<std::string, kUiTextCount>;

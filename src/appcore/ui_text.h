@@ -8,7 +8,12 @@
 namespace quorva {
 
 constexpr int kUiTextCount = 260;  // entries per slot
-constexpr int kUsedUiTexts = 175;  // entries 0..174 are used, 175..259 are empty
+constexpr int kUsedUiTexts = 178;  // entries 0..177 are used, 178..259 are empty
+
+// Texts added to the table, each reached through its name.
+constexpr int kUiClockOffset = 175;      // the info panel's label of the camera clock's offset
+constexpr int kUiCsvClockOffset = 176;   // the CSV list's column of that offset
+constexpr int kUiJoinOtherFamily = 177;  // the join refuses another camera family's recordings
 constexpr int kJapaneseSlot = 0;
 constexpr int kEnglishSlot = 1;
 

@@ -181,6 +181,10 @@ const char* const kEnglishUiTexts[kUsedUiTexts] = {
     /* 172 */ "Hide thumbnails",
     /* 173 */ "Zoom mode\n\nClick the place\nyou want to enlarge",
     /* 174 */ "Leave full screen",
+    /* 175 kUiClockOffset */ "Clock",
+    /* 176 kUiCsvClockOffset */ "Clock offset",
+    /* 177 kUiJoinOtherFamily */
+    "Recordings of other cameras cannot be joined: only this recorder's own recordings can.",
 };
 
 }  // namespace quorva

@@ -21,6 +21,7 @@ void InfoPanelState::Reset() {
     fixValid = false;
     voltage = -1;
     resolutionCode = 0;
+    clockOffset.clear();
 }
 
 static int Trunc(double v) {
@@ -123,6 +124,18 @@ void PaintDate(QPainter& p, const InfoPanelBoxes& b, const InfoPanelState& st,
             .intersected(b.date);
     p.setPen(kPlaceholderText);
     p.drawText(area, flags, sample);
+}
+
+// The camera clock's offset from GPS time, small, between the date and the rate.
+void PaintClockOffset(QPainter& p, const InfoPanelBoxes& b, const InfoPanelState& st,
+                      const PanelLook& look) {
+    if (st.clockOffset.empty()) return;
+    const QRect line(QPoint(b.date.right() + ScaledLength(10, look.s), b.date.top()),
+                     QPoint(b.rate.left() - ScaledLength(10, look.s), b.date.bottom()));
+    p.setFont(look.f10);
+    p.setPen(kPlaceholderText.lighter(150));
+    p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               Utf8(UiText(kUiClockOffset) + " " + st.clockOffset));
 }
 
 // Left-aligned on the line of the date, so the two texts of the top row line up.
@@ -286,6 +299,7 @@ void PaintInfoPanel(QPainter& p, const QSize& size, const InfoPanelState& st, co
     if (!backdrop) PaintInfoBackdrop(p, size, st, look);
     const InfoPanelBoxes boxes(look.s, st.stretch);
     PaintDate(p, boxes, st, look);
+    PaintClockOffset(p, boxes, st, look);
     PaintRate(p, boxes, st, look);
     if (st.parkingTrace) {
         PaintVoltage(p, boxes, st, look);

@@ -68,6 +68,11 @@ std::string EntryTriggerLabel(const RecordingEntry& entry);
 // generic answer.
 std::optional<FamilyName> EntryFamilyName(const RecordingEntry& entry);
 
+// Deletes another camera family's recording (never retired, whatever the volume): the files
+// of all its cameras and the GPS and G files beside them go to the trash. True when every
+// file that was there went.
+bool DeleteFamilyRecording(const RecordingEntry& entry, const RecordingFileOps& ops);
+
 // A RecordingEntry for a gathered recording (id and class char left to the caller).
 RecordingEntry FamilyEntry(const FamilyRecording& recording);
 

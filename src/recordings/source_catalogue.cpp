@@ -167,7 +167,7 @@ std::optional<RecordingEntry> SourceCatalogue::BuildEntry(const std::string& pat
     e.movieSize = *size;
     if (!IsRecordingName(path)) {
         // Another family's movie: its sub camera and start from what its family says.
-        if (std::optional<FamilyName> name = IdentifyRecording(path, env_.contentFamily)) {
+        if (std::optional<FamilyName> name = FamilyNameOf(path, env_.contentFamily)) {
             e.family = static_cast<uint8_t>(name->family);
             e.subPath = SubCameraPathOf(path);
             e.subSize = e.subPath.empty() ? 0 : RegularFileSize(e.subPath).value_or(0);

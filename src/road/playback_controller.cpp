@@ -6,6 +6,8 @@
 
 #include "appcore/settings_store.h"
 #include "appcore/ui_text.h"
+#include "container/family_drive_data.h"
+#include "recordings/family_recordings.h"
 #include "recordings/recording_name.h"
 #include "road/playback_rate_steps.h"
 #include "road/playback_recording_rules.h"
@@ -447,10 +449,19 @@ void PlaybackController::SetupData() {
     PlaybackSlotsLock lock(players_);
     SetSliderAndCursor(0);
     RecordingEntry& entry = catalogue_[static_cast<size_t>(currentIndex_)];
+    const bool otherFamily = entry.family != 0;
     if (IsRecordingName(entry.path)) {
         entry.startTime = RecordingTimeFromName(entry.path);
         panels_.InfoSetStartTime(entry.startTime);
+    } else if (otherFamily) {
+        // Another family's start on the camera's clock, as the scan read it.
+        if (entry.startTime.IsZero()) {
+            if (const std::optional<FamilyName> name = EntryFamilyName(entry))
+                entry.startTime = RecordingStartOf(*name, entry.path);
+        }
+        panels_.InfoSetStartTime(entry.startTime);
     }
+    panels_.InfoSetClockOffset("");
     if (!players_.ShowLoaded()) {
         mapData_ = false;
         UpdateMapVisibility();
@@ -460,6 +471,12 @@ void PlaybackController::SetupData() {
     panels_.GraphSetRangeStep(ScaleIndexForMaxG(shown.maxG));
     if (shown.timeLapse == 'N') panels_.InfoSetTimeLapse(false);
     if (shown.timeLapse == 'T') panels_.InfoSetTimeLapse(true);
+    if (otherFamily) {
+        // GPS carries UTC beside the camera's clock: how far the clock is off.
+        if (const std::optional<double> offset =
+                ClockOffsetSeconds(shown.gps, shown.samplePeriodMs, entry.startTime))
+            panels_.InfoSetClockOffset(ClockOffsetText(*offset));
+    }
 }
 
 // ---- The playback tick ----------------------------------------------------------------------

@@ -160,6 +160,7 @@ class FakeWindow : public PlaybackView, public PlaybackPanels, public PlaybackBr
     bool infoFix = false;
     double infoSpeed = 0;
     std::string rateText;
+    std::string clockOffset;
     bool timeLapse = false;
     bool parkingTrace = false;
     int resolutionCode = -1;
@@ -229,6 +230,7 @@ class FakeWindow : public PlaybackView, public PlaybackPanels, public PlaybackBr
     void InfoSetVoltage(int) override {}
     void InfoSetStatusLetter(int) override {}
     void InfoSetRateText(const std::string& text) override { rateText = text; }
+    void InfoSetClockOffset(const std::string& text) override { clockOffset = text; }
     void InfoPaintNow() override {}
 
     // PlaybackBrowser

@@ -93,8 +93,7 @@ bool IsFamilyMovieName(std::string_view path) {
     return family_names::HasExtension(FileNameOf(path), {"MP4", "MOV"});
 }
 
-std::optional<FamilyName> IdentifyRecording(const std::string& path,
-                                            const ContentFamilyProbe& probe) {
+std::optional<FamilyName> FamilyNameOf(const std::string& path, const ContentFamilyProbe& probe) {
     if (std::optional<FamilyName> name = ParseFamilyName(path)) return name;
     if (!probe || !IsFamilyMovieName(path)) return std::nullopt;
     const std::optional<Family> family = probe(path);

@@ -104,8 +104,7 @@ std::optional<FamilyName> ParseFamilyName(std::string_view path);
 using ContentFamilyProbe = std::function<std::optional<Family>(const std::string& path)>;
 
 // ParseFamilyName, else, for a movie (".MP4"/".MOV"), the content probe's family.
-std::optional<FamilyName> IdentifyRecording(const std::string& path,
-                                            const ContentFamilyProbe& probe);
+std::optional<FamilyName> FamilyNameOf(const std::string& path, const ContentFamilyProbe& probe);
 
 // A movie file name extension that other families' cameras write (".MP4", ".MOV", any case).
 bool IsFamilyMovieName(std::string_view path);
