@@ -266,7 +266,7 @@ void BM_NameMatcher(benchmark::State& state) {
     for (auto _ : state) {
         int n = 0;
         for (const std::string& name : card.names)
-            n += SearchNamePattern(name, NamePattern::kMainCamera);
+            n += MatchNamePattern(name, NamePattern::kMainCamera);
         benchmark::DoNotOptimize(n);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(card.names.size()));
@@ -277,7 +277,7 @@ void BM_NameRegex(benchmark::State& state) {
     for (auto _ : state) {
         int n = 0;
         for (const std::string& name : card.names)
-            n += SearchNamePatternRegex(name, NamePattern::kMainCamera);
+            n += MatchNamePatternRegex(name, NamePattern::kMainCamera);
         benchmark::DoNotOptimize(n);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(card.names.size()));

@@ -6,9 +6,9 @@
 # is neither, a demo card is written once (with quorva-cli make-demo-card) and opened, so
 # that a newcomer sees the viewer work.
 #
-# The viewer keeps its settings (Default_Folder.ini) in its working directory, so it is
-# started in a stable one, ${XDG_CACHE_HOME:-~/.cache}/quorva (or $QUORVA_HOME), where the
-# demo card lives too: window size, volume and the chosen source persist between runs.
+# The viewer is started in a stable folder, ${XDG_CACHE_HOME:-~/.cache}/quorva (or
+# $QUORVA_HOME), and keeps its settings (Default_Folder.ini) there (--settings-dir), beside
+# the demo card: window size, volume and the chosen source persist between runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -35,7 +35,7 @@ for a in "$@"; do
 done
 
 cd "$home"
-if [ ${#args[@]} -eq 0 ] && ! "$viewer" --print-start-source >/dev/null 2>&1; then
+if [ ${#args[@]} -eq 0 ] && ! "$viewer" --settings-dir "$home" --print-start-source >/dev/null 2>&1; then
   demo="$home/demo-card"
   if [ ! -d "$demo" ]; then
     echo "run.sh: no card and no stored source; writing a demo card to $demo"
@@ -46,4 +46,4 @@ if [ ${#args[@]} -eq 0 ] && ! "$viewer" --print-start-source >/dev/null 2>&1; th
   args=("$demo")
 fi
 echo "run.sh: settings in $home/Default_Folder.ini"
-exec "$viewer" "${args[@]}"
+exec "$viewer" --settings-dir "$home" "${args[@]}"

@@ -56,6 +56,9 @@ trap '[ -n "$tiles_pid" ] && kill "$tiles_pid"; [ -n "$updates_pid" ] && kill "$
 "$build/src/cli/quorva-cli" make-demo-card "$work/second-card" --seconds 6 --layout 1 \
   --runs 2 >/dev/null
 
+# As root the map's browser runs only with its sandbox switched off knowingly.
+if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
+
 shoot() {  # shot, screen size, file name, further options of the tool
   local shot=$1 size=$2 file=$3
   shift 3

@@ -8,7 +8,7 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev
   qt6-webengine-dev qt6-webengine-dev-tools libqt6opengl6-dev qt6-qpa-plugins
-  libqt6sql6-sqlite
+  libsqlite3-dev python3
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   ffmpeg valgrind
   libgtest-dev libgmock-dev googletest libbenchmark-dev

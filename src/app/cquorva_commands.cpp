@@ -10,6 +10,7 @@
 #include "browser/filer_container_dlg.h"
 #include "browser/folder_tree_ctrl.h"
 #include "map/map_dlg_wrap.h"
+#include "map/map_scheme.h"
 #include "road/playback_end_guard.h"
 #include "skin/skin_button.h"
 #include "tools/settings_dlg.h"
@@ -116,6 +117,11 @@ void CquorvaDlg::OnSettings() {
 }
 
 void CquorvaDlg::OnMapToggle() {
+    if (!mapShown_ && !MapEngineAllowed()) {
+        // As root the map's browser would run without its sandbox: the map stays off.
+        ShowUserMessage(UiText(kUiMapOffAsAdministrator), UiText(151));
+        return;
+    }
     mapShown_ = !mapShown_;
     if (CSkinButton* button = Button(ID_MAP_TOGGLE)) button->SetCheck(mapShown_);
     // The map controller and its connection checker: on probes the map service at once,

@@ -118,7 +118,7 @@ using FolderFunction = std::function<std::string(QWidget* owner, const std::stri
 struct MainWindowOptions {
     const PlayerOps* playerOps = nullptr;  // the FFmpeg engine unless set
     std::string commandLineSource;         // `quorva SOURCE`
-    std::string settingsDirectory;         // the working directory unless set
+    std::string settingsDirectory;         // the user's settings folder unless set
     std::optional<StartupEnvironment> startup;
     std::optional<DriveProbe> drives;
     std::string programPath;            // the executable unless set

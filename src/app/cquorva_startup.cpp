@@ -17,6 +17,7 @@
 #include "app/cquorva_road.h"
 #include "app/movie_dialog.h"
 #include "app/resize_frame.h"
+#include "appcore/settings_directory.h"
 #include "appcore/settings_store.h"
 #include "appcore/ui_scale.h"
 #include "appcore/ui_text.h"
@@ -82,12 +83,9 @@ void CquorvaDlg::BuildStartupSequence() {
                  [this] { largest_ = LargestFactor(ScreenRect().width(), UiScale()); });
     // The settings directory comes before the language: DISPLAY/LANGUAGE may choose it.
     startup_.Add("settings directory", [this] {
-        if (!options_.settingsDirectory.empty()) {
-            SetSettingsDirectory(options_.settingsDirectory);
-        } else {
-            std::error_code ec;
-            SetSettingsDirectory(std::filesystem::current_path(ec).string());
-        }
+        SetSettingsDirectory(options_.settingsDirectory.empty()
+                                 ? SettingsDirectoryFor(CurrentSettingsPlace(""))
+                                 : options_.settingsDirectory);
     });
     startup_.Add("language slot", [] {
         ChooseLanguageSlot(ReadSetting("DISPLAY", "LANGUAGE"));

@@ -4,7 +4,8 @@
 // (hidden and renamed to the retired extensions), elsewhere its files go to the trash. The
 // recording that is open is closed first and deleted a second later, once its files are let
 // go. A recording that cannot be deleted is reported by name and the others go on; a cancel
-// keeps what was deleted and leaves the rest. Only ticked recordings are touched.
+// keeps what was deleted and leaves the rest. Only ticked recordings are touched, and only
+// while their files are still the ones ticked (device, inode, modification time).
 #include <chrono>
 #include <thread>
 
@@ -35,8 +36,12 @@ bool WaitUnlessCancelled(TaskControl& control, std::chrono::milliseconds time) {
 
 class DeleteRun : public ViewerTaskRun {
   public:
-    DeleteRun(std::vector<RecordingEntry> ticked, std::string openPath, RecordingFileOps ops)
-        : ticked_(std::move(ticked)), openPath_(std::move(openPath)), ops_(std::move(ops)) {}
+    DeleteRun(std::vector<RecordingEntry> ticked, std::vector<RecordingFiles> files,
+              std::string openPath, RecordingFileOps ops)
+        : ticked_(std::move(ticked)),
+          files_(std::move(files)),
+          openPath_(std::move(openPath)),
+          ops_(std::move(ops)) {}
 
     intptr_t Work(TaskControl& control) override {
         const size_t n = ticked_.size();
@@ -52,7 +57,8 @@ class DeleteRun : public ViewerTaskRun {
                 cancelled = true;
                 break;
             }
-            if (e.family != 0 ? DeleteFamilyRecording(e, ops_) : DeleteRecording(e.path, ops_))
+            if (e.family != 0 ? DeleteFamilyRecording(e, ops_, files_[j])
+                              : DeleteRecording(e.path, ops_, files_[j]))
                 ++deleted_;
             else
                 failed_.emplace_back(FileNameOf(e.path));
@@ -76,6 +82,7 @@ class DeleteRun : public ViewerTaskRun {
 
   private:
     std::vector<RecordingEntry> ticked_;
+    std::vector<RecordingFiles> files_;  // what each ticked recording's files were
     std::string openPath_;
     RecordingFileOps ops_;
     int deleted_ = 0;
@@ -115,13 +122,19 @@ std::shared_ptr<ViewerTaskRun> PrepareDelete(CquorvaDlg& window) {
         return nullptr;
     }
     std::vector<RecordingEntry> ticked = dialog.Result();
+    // The files as they are now, when the user has ticked them: the task touches a file only
+    // while it is still the same one.
+    std::vector<RecordingFiles> files;
+    files.reserve(ticked.size());
+    for (const RecordingEntry& e : ticked)
+        files.push_back(IdentifyRecording(e.path));
     bool openTicked = false;
     for (const RecordingEntry& e : ticked)
         openTicked = openTicked || (!openPath.empty() && e.path == openPath);
     // Its files must be let go before they are deleted.
     if (openTicked) window.CloseOpenRecording();
-    return std::make_shared<DeleteRun>(std::move(ticked), openTicked ? openPath : std::string(),
-                                       window.DeleteOps());
+    return std::make_shared<DeleteRun>(std::move(ticked), std::move(files),
+                                       openTicked ? openPath : std::string(), window.DeleteOps());
 }
 
 }  // namespace quorva

@@ -40,6 +40,9 @@ class GpxExportRun : public ViewerTaskRun {
             case GpxExportStatus::kNoPositions:
                 window.ShowUserMessage(TaskTextOf(TaskText::kGpxNoPositions), "ERROR");
                 return;
+            case GpxExportStatus::kNameNotStorable:
+                window.ShowUserMessage(UiText(kUiGpxControlCharacter), "ERROR");
+                return;
             case GpxExportStatus::kCancelled:
                 return;
             default:

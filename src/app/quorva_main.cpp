@@ -1,8 +1,7 @@
 // quorva: the viewer. `quorva [SOURCE]` opens a recorder card's mount point, a folder or one
 // recording at start; without one it opens the first removable drive, else the stored
-// folder, else the stored file. The settings file lives in the working directory, or in
-// ${XDG_CONFIG_HOME:-~/.config}/quorva when the viewer starts in the home folder (as from the
-// desktop), or in the folder named by `--settings-dir DIR`.
+// folder, else the stored file. The settings file lives in ${XDG_CONFIG_HOME:-~/.config}/quorva
+// wherever the viewer starts, or in the folder named by `--settings-dir DIR`.
 // `quorva --print-start-source [SOURCE]` prints the source it would open ("KIND<TAB>PATH",
 // kind 1 card, 2 folder, 3 file) and exits with 1 when there is none.
 // `quorva --version` prints the version.
@@ -11,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,13 +59,24 @@ CommandLine Parse(const QStringList& arguments) {
 }
 
 // The settings directory of this start, made when missing; "" with a message when the named
-// folder cannot be made.
+// folder cannot be made. Says on stderr when a settings file in the working directory is not
+// read, and when the settings file is not used.
 std::optional<std::string> SettingsDirectoryOfThisStart(const CommandLine& line) {
-    const std::string directory =
-        quorva::SettingsDirectoryFor(quorva::CurrentSettingsPlace(line.settingsDirectory));
+    const quorva::SettingsPlace place = quorva::CurrentSettingsPlace(line.settingsDirectory);
+    const std::string directory = quorva::SettingsDirectoryFor(place);
     if (!quorva::MakeSettingsDirectory(directory) && !line.settingsDirectory.empty()) {
         std::fprintf(stderr, "quorva: cannot use %s as the settings folder\n", directory.c_str());
         return std::nullopt;
+    }
+    std::error_code ec;
+    const bool workingFile = std::filesystem::exists(
+        std::filesystem::path(place.workingDirectory) / "Default_Folder.ini", ec);
+    const std::string note = quorva::IgnoredSettingsNote(place, directory, workingFile);
+    if (!note.empty()) std::fputs(note.c_str(), stderr);
+    quorva::SetSettingsDirectory(directory);
+    if (const std::string problem = quorva::SettingsFileProblem(); !problem.empty()) {
+        std::fprintf(stderr, "quorva: the settings in %s are not used: %s\n", directory.c_str(),
+                     problem.c_str());
     }
     return directory;
 }
@@ -82,9 +93,11 @@ void PrintUsage() {
         "       quorva --version\n"
         "  SOURCE                a recorder card's mount point, a folder or a recording\n"
         "  --settings-dir DIR    keep the settings file Default_Folder.ini in DIR\n"
+        "                        (--settings-dir . for the working directory)\n"
         "  --print-start-source  print the source the viewer would open and exit\n"
-        "The settings file is kept in the working directory; started in the home folder (as\n"
-        "from the desktop) the viewer keeps it in ${XDG_CONFIG_HOME:-~/.config}/quorva.\n");
+        "The settings file is kept in ${XDG_CONFIG_HOME:-~/.config}/quorva. It is used only\n"
+        "when it is your own regular file of at most 1 MiB in a folder of yours that other\n"
+        "users cannot change.\n");
 }
 
 int PrintStartSource(const CommandLine& line) {

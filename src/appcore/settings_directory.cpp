@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/own_file.h"
+
 namespace quorva {
 
 namespace fs = std::filesystem;
@@ -32,9 +34,10 @@ std::string SettingsDirectoryFor(const SettingsPlace& place) {
     if (!place.namedDirectory.empty()) {
         const fs::path named(place.namedDirectory);
         if (named.is_absolute() || place.workingDirectory.empty()) return named.string();
-        return (fs::path(place.workingDirectory) / named).lexically_normal().string();
+        std::string joined = (fs::path(place.workingDirectory) / named).lexically_normal().string();
+        if (joined.size() > 1 && joined.back() == '/') joined.pop_back();  // "dir/." gives "dir/"
+        return joined;
     }
-    if (!SameDirectory(place.workingDirectory, place.home)) return place.workingDirectory;
     // A relative XDG_CONFIG_HOME is invalid and ignored, as the base directory rules say.
     const fs::path config = !place.configHome.empty() && fs::path(place.configHome).is_absolute()
                                 ? fs::path(place.configHome)
@@ -53,10 +56,17 @@ SettingsPlace CurrentSettingsPlace(const std::string& namedDirectory) {
 }
 
 bool MakeSettingsDirectory(const std::string& directory) {
-    if (directory.empty()) return false;
-    std::error_code ec;
-    fs::create_directories(directory, ec);
-    return fs::is_directory(directory, ec);
+    return platform::MakeOwnFolder(directory);
+}
+
+std::string IgnoredSettingsNote(const SettingsPlace& place, const std::string& directory,
+                                bool workingDirectoryHasSettingsFile) {
+    if (!workingDirectoryHasSettingsFile || !place.namedDirectory.empty() ||
+        SameDirectory(place.workingDirectory, directory))
+        return "";
+    return "quorva: Default_Folder.ini in " + place.workingDirectory +
+           " is not read; the settings are kept in " + directory +
+           ". To use that file, start the viewer there with --settings-dir .\n";
 }
 
 }  // namespace quorva

@@ -1,7 +1,8 @@
-// Where the settings file Default_Folder.ini lives. A viewer started in the home folder (as
-// the desktop starts it) keeps its settings in ${XDG_CONFIG_HOME:-$HOME/.config}/quorva; one
-// started in any other folder keeps them in that folder; `--settings-dir DIR` names the
-// folder outright.
+// Where the settings file Default_Folder.ini lives: ${XDG_CONFIG_HOME:-$HOME/.config}/quorva
+// wherever the viewer starts; `--settings-dir DIR` names the folder outright (`--settings-dir
+// .` for the working directory). A settings file in the working directory is never read
+// unless it is named so: a card or a shared folder could otherwise set the map file, the
+// tile server or the update server.
 #pragma once
 
 #include <string>
@@ -21,8 +22,13 @@ std::string SettingsDirectoryFor(const SettingsPlace& place);
 // The place of this process: its working directory and environment.
 SettingsPlace CurrentSettingsPlace(const std::string& namedDirectory);
 
-// Creates the directory (and its parents) when missing; false when it is not a directory
-// afterwards.
+// Creates the directory (and its parents) when missing, each new one for the user alone
+// (0700); false when it is not a directory afterwards.
 bool MakeSettingsDirectory(const std::string& directory);
+
+// The note for stderr when the working directory holds a settings file that this start does
+// not read ("" when there is nothing to say).
+std::string IgnoredSettingsNote(const SettingsPlace& place, const std::string& directory,
+                                bool workingDirectoryHasSettingsFile);
 
 }  // namespace quorva

@@ -1,14 +1,13 @@
 #include "appcore/settings_store.h"
 
-#include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <optional>
-#include <sstream>
 
 #include "appcore/ini_document.h"
+#include "appcore/settings_directory.h"
 #include "platform/file_attributes.h"
-#include "platform/process.h"
+#include "platform/file_identity.h"
+#include "platform/own_file.h"
 
 namespace quorva {
 
@@ -27,14 +26,19 @@ SettingsLocation& Location() {
     return location;
 }
 
-// The whole file, or nullopt when it does not exist or cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(text).str();
+// The whole file when the settings folder and the file are the user's own (a regular file
+// of at most 1 MiB); nullopt otherwise, with the reason.
+std::optional<std::string> ReadSettingsFile(const std::string& path,
+                                            platform::OwnFileProblem* problem = nullptr) {
+    platform::OwnFileProblem folder = platform::CheckOwnFolder(SettingsDirectory());
+    if (folder != platform::OwnFileProblem::kNone) {
+        if (problem) *problem = folder;
+        return std::nullopt;
+    }
+    platform::OwnFileRead read = platform::ReadOwnFile(path, kMaxSettingsFileBytes);
+    if (problem) *problem = read.problem;
+    if (read.problem != platform::OwnFileProblem::kNone) return std::nullopt;
+    return std::move(read.text);
 }
 
 // Cuts a UTF-8 value to its first 259 characters, never inside a character.
@@ -52,31 +56,6 @@ std::string CutValue(std::string value) {
     return value;
 }
 
-// Writes the text beside the file and moves it into place, so that a failed write never
-// leaves a half-written settings file.
-bool ReplaceFile(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".tmp" + std::to_string(platform::CurrentProcessId());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 void SetSettingsDirectory(std::string directory) {
@@ -91,10 +70,8 @@ const std::string& SettingsDirectory() {
     SettingsLocation& location = Location();
     std::lock_guard lock(location.mutex);
     if (!location.directory) {
-        // Captured once: a later change of working directory does not move the file.
-        std::error_code ec;
-        const std::filesystem::path cwd = std::filesystem::current_path(ec);
-        location.directory = ec ? std::string(".") : cwd.string();
+        // The user's own settings folder, as the viewer finds it when nothing names one.
+        location.directory = SettingsDirectoryFor(CurrentSettingsPlace(""));
     }
     location.current = *location.directory;
     return location.current;
@@ -107,7 +84,7 @@ std::string SettingsFilePath() {
 }
 
 std::string ReadSetting(std::string_view section, std::string_view key) {
-    const std::optional<std::string> text = ReadWholeFile(SettingsFilePath());
+    const std::optional<std::string> text = ReadSettingsFile(SettingsFilePath());
     if (!text) return "";
     std::optional<std::string> value = IniDocument::Parse(*text).Get(section, key);
     return value ? CutValue(std::move(*value)) : std::string();
@@ -118,20 +95,31 @@ bool WriteSetting(std::string_view section, std::string_view key, std::string_vi
     if (!IsStorableIniName(section) || !IsStorableIniName(key) || !IsStorableIniValue(value))
         return false;
     const std::string path = SettingsFilePath();
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(path, ec);
-    std::optional<std::string> text = ReadWholeFile(path);
-    if (exists && !text) return false;  // never replace a file that could not be read
+    platform::OwnFileProblem problem = platform::OwnFileProblem::kNone;
+    std::optional<std::string> text = ReadSettingsFile(path, &problem);
+    // Never replace a file that could not be read, nor write into a folder that is not the
+    // user's own.
+    if (!text && problem != platform::OwnFileProblem::kMissing) return false;
     IniDocument doc = IniDocument::Parse(text ? *text : std::string());
     doc.Set(section, key, value);
-    if (!ReplaceFile(path, doc.Serialize())) return false;
+    // Beside the file under a random name (0600), then moved into place: a failed write never
+    // leaves a half-written settings file, and a link at any name is never written through.
+    if (!platform::ReplaceOwnFile(path, doc.Serialize())) return false;
     platform::SetHiddenAttribute(path);
     return true;
 }
 
+std::string SettingsFileProblem() {
+    platform::OwnFileProblem problem = platform::OwnFileProblem::kNone;
+    if (ReadSettingsFile(SettingsFilePath(), &problem) ||
+        problem == platform::OwnFileProblem::kMissing)
+        return "";
+    return platform::OwnFileProblemText(problem);
+}
+
 bool WriteFirstRunDefaults() {
-    std::error_code ec;
-    if (std::filesystem::exists(SettingsFilePath(), ec) || ec) return false;
+    // Anything at the name (a link, a FIFO) counts: the defaults go only into a new file.
+    if (platform::FileIdentityOf(SettingsFilePath()).present) return false;
     WriteSetting("DISPLAY", "INFOCHECK", "31");
     WriteSetting("DISPLAY", "ASPECT", "on");
     WriteSetting("DISPLAY", "VOLUME", "65535");

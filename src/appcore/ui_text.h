@@ -8,12 +8,14 @@
 namespace quorva {
 
 constexpr int kUiTextCount = 260;  // entries per slot
-constexpr int kUsedUiTexts = 178;  // entries 0..177 are used, 178..259 are empty
+constexpr int kUsedUiTexts = 180;  // entries 0..179 are used, 180..259 are empty
+// Texts added after the table's first 175, each reached through its name.
+constexpr int kUiMapOffAsAdministrator = 175;  // the map stays off as root
+constexpr int kUiGpxControlCharacter = 176;    // a control character in a GPX track's name
+constexpr int kUiClockOffset = 177;      // the info panel's label of the camera clock's offset
+constexpr int kUiCsvClockOffset = 178;   // the CSV list's column of that offset
+constexpr int kUiJoinOtherFamily = 179;  // the join refuses another camera family's recordings
 
-// Texts added to the table, each reached through its name.
-constexpr int kUiClockOffset = 175;      // the info panel's label of the camera clock's offset
-constexpr int kUiCsvClockOffset = 176;   // the CSV list's column of that offset
-constexpr int kUiJoinOtherFamily = 177;  // the join refuses another camera family's recordings
 constexpr int kJapaneseSlot = 0;
 constexpr int kEnglishSlot = 1;
 

@@ -181,9 +181,14 @@ const char* const kEnglishUiTexts[kUsedUiTexts] = {
     /* 172 */ "Hide thumbnails",
     /* 173 */ "Zoom mode\n\nClick the place\nyou want to enlarge",
     /* 174 */ "Leave full screen",
-    /* 175 kUiClockOffset */ "Clock",
-    /* 176 kUiCsvClockOffset */ "Clock offset",
-    /* 177 kUiJoinOtherFamily */
+    /* 175 */
+    "The map is off while the viewer runs as the administrator (root): its browser\n"
+    "would run without its sandbox. Start the viewer as a normal user.",
+    /* 176 */
+    "The file name holds a control character, which a GPX file cannot hold.\nRename the file.",
+    /* 177 kUiClockOffset */ "Clock",
+    /* 178 kUiCsvClockOffset */ "Clock offset (s)",
+    /* 179 kUiJoinOtherFamily */
     "Recordings of other cameras cannot be joined: only this recorder's own recordings can.",
 };
 

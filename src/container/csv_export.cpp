@@ -26,14 +26,31 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 }
 
 std::string Fallback(std::string_view name) {
-    return std::string(name) + ",-,-,-,-,-,fps,0MB\r\n";
+    return CsvTextCell(name) + ",-,-,-,-,-,fps,0MB\r\n";
 }
 
 }  // namespace
 
+std::string CsvTextCell(std::string_view text) {
+    std::string cell;
+    if (!text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@' ||
+                          text[0] == '\t' || text[0] == '\r'))
+        cell += '\'';
+    cell += text;
+    if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
+    std::string quoted = "\"";
+    for (char c : cell) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
 std::string CsvFileName(const std::vector<RecordingEntry>& list) {
     if (list.empty()) return "";
-    const SystemTime t = RecordingTimeFromName(list.front().path);
+    // Another family's start as the scan read it from its name or movie.
+    const SystemTime t = list.front().family != 0 ? list.front().startTime
+                                                  : RecordingTimeFromName(list.front().path);
     char name[64];
     std::snprintf(name, sizeof name, "Dv_%04u%02u%02u_%02u%02u%02u.csv", t.year, t.month, t.day,
                   t.hour, t.minute, t.second);
@@ -116,19 +133,19 @@ std::string CsvRow(const std::string& path, const CsvRowOptions& options) {
     const auto bytes = fs::file_size(path, ec);
     const unsigned long long mib = ec ? 0 : static_cast<unsigned long long>(bytes / 1048576);
 
-    std::string row(name);
+    std::string row = CsvTextCell(name);
     row += ',';
-    row += date;
+    row += CsvTextCell(date);  // "--/--/--" for a name without a date
     row += ',';
-    row += time;
+    row += CsvTextCell(time);
     row += ',';
     row += length;
     row += ',';
-    row += TriggerLabel(path);
+    row += CsvTextCell(TriggerLabel(path));
     row += ',';
-    row += SizeClass(height);
+    row += CsvTextCell(SizeClass(height));
     row += ',';
-    row += rate;
+    row += CsvTextCell(rate);
     row += ',';
     row += std::to_string(mib);
     row += "MB\r\n";
@@ -155,16 +172,19 @@ CsvExportResult ExportCsv(const std::vector<RecordingEntry>& list, const std::st
     if (list.empty()) return result;
     result.path = CsvPath(list, folder);
     std::error_code ec;
-    if (fs::exists(result.path, ec) && !options.replaceExisting) {
+    if (fs::exists(fs::symlink_status(result.path, ec)) && !options.replaceExisting) {
         result.status = CsvStatus::kExists;
         return result;
     }
+    // Written beside under a random name and renamed into place at the end, so that the
+    // old list stays whole until the new one is written.
     OutputFile out;
-    if (!out.Create(result.path)) {
+    if (!out.CreateBeside(result.path)) {
         result.status = CsvStatus::kCreateFailed;
         return result;
     }
-    const std::string header = CsvHeaderLine();
+    const bool offsetColumn = CsvHasClockOffsetColumn(list);
+    const std::string header = CsvHeaderLine(offsetColumn);
     if (!out.Write(header.data(), header.size())) {
         result.status = CsvStatus::kWriteFailed;
         return result;
@@ -176,7 +196,9 @@ CsvExportResult ExportCsv(const std::vector<RecordingEntry>& list, const std::st
             result.status = CsvStatus::kCancelled;
             break;
         }
-        const std::string row = CsvRow(list[i].path, options.row);
+        std::string row = list[i].family != 0 ? CsvFamilyRow(list[i], options.row, offsetColumn)
+                                              : CsvRow(list[i].path, options.row);
+        if (offsetColumn && list[i].family == 0) row.insert(row.size() - 2, ",");
         if (!out.Write(row.data(), row.size())) {
             result.status = CsvStatus::kWriteFailed;
             break;
@@ -184,7 +206,9 @@ CsvExportResult ExportCsv(const std::vector<RecordingEntry>& list, const std::st
         ++result.rows;
         Report(options.progress, i, static_cast<int64_t>(n));
     }
-    if (!out.Close() && result.status != CsvStatus::kCancelled)
+    // A cancelled list keeps the lines written; a failed one leaves the old list alone.
+    if (result.status == CsvStatus::kWriteFailed) return result;
+    if (!out.Publish() && result.status != CsvStatus::kCancelled)
         result.status = CsvStatus::kWriteFailed;
     Report(options.progress, n, static_cast<int64_t>(n));
     return result;

@@ -1,11 +1,15 @@
 // The CSV list of recordings: one line per recording (file name, start date and time,
 // length, trigger, picture size class, frame rate, size), UTF-8, lines ended by CR LF.
+// Text cells are quoted only where they hold a comma, a quote or a line break (RFC 4180),
+// and never begin as a spreadsheet formula (the fallback row's lone "-" is no formula);
+// ordinary names' lines are written as they always were.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "container/progress.h"
@@ -32,9 +36,26 @@ struct CsvRowOptions {
     PlayerSlotData* slot0 = nullptr;
 };
 
+// A text cell: a leading apostrophe when it starts with "=", "+", "-", "@", a tab or a
+// carriage return (a spreadsheet would take it for a formula); then in quotes, its quotes
+// doubled, when it holds a comma, a quote, a carriage return or a line feed.
+std::string CsvTextCell(std::string_view text);
+
 // The line of one recording (CR LF included); the fallback row "name,-,-,-,-,-,fps,0MB"
 // when its drive-data header or its movie cannot be read.
 std::string CsvRow(const std::string& path, const CsvRowOptions& options = {});
+
+// A list that holds another camera family's recordings has one more column: the camera
+// clock's offset from GPS time in whole seconds ("180": 3 minutes fast), empty where it is
+// not known (always for the
+// recorder's own recordings, whose drive data holds no GPS time of its own).
+bool CsvHasClockOffsetColumn(const std::vector<RecordingEntry>& list);
+std::string CsvHeaderLine(bool clockOffsetColumn);
+// The line of another family's recording: its start on the camera's clock, its kind as the
+// trigger, its movie's length, picture size and frame rate (the fallback row when the movie
+// cannot be read), and the clock-offset column when asked for.
+std::string CsvFamilyRow(const RecordingEntry& entry, const CsvRowOptions& options,
+                         bool clockOffsetColumn);
 
 enum class CsvStatus {
     kDone,
@@ -42,7 +63,7 @@ enum class CsvStatus {
     kEmptyList,     // UI text 99
     kExists,        // the file exists and replacing it was not allowed (UI text 90)
     kCreateFailed,  // UI text 93
-    kWriteFailed,   // UI text 93
+    kWriteFailed,   // UI text 93; an existing list is left as it was
 };
 
 struct CsvExportOptions {

@@ -52,7 +52,10 @@ void AppendJoinDriveData(JoinDriveData& into, const JoinDriveData& more) {
 
 bool WriteDriveData(const std::string& path, const JoinDriveData& data, bool syncToDisk) {
     OutputFile out;
-    if (!out.Create(path)) return false;
+    return out.CreateBeside(path) && WriteDriveDataTo(out, data, syncToDisk) && out.Publish();
+}
+
+bool WriteDriveDataTo(OutputFile& out, const JoinDriveData& data, bool syncToDisk) {
     uint8_t count16[2];
     WriteBe16(count16, data.count >= 65535 ? uint16_t{0xFFFF} : static_cast<uint16_t>(data.count));
     bool ok = out.Write("CSMDAT", 6) && out.Write(data.header, sizeof data.header) &&
@@ -64,7 +67,7 @@ bool WriteDriveData(const std::string& path, const JoinDriveData& data, bool syn
         ok = out.Write(count32, 4);
     }
     if (ok && syncToDisk) ok = out.Sync();
-    return out.Close() && ok;
+    return ok;
 }
 
 }  // namespace quorva

@@ -8,6 +8,8 @@
 
 namespace quorva {
 
+class OutputFile;
+
 struct JoinDriveData {
     uint8_t header[26] = {};
     std::vector<uint8_t> records;  // 124 bytes each
@@ -24,7 +26,10 @@ bool ReadJoinDriveData(const std::string& drivePath, JoinDriveData& out);
 void AppendJoinDriveData(JoinDriveData& into, const JoinDriveData& more);
 
 // "CSMDAT", the header, the count (0xFFFF from 65535 records on), the records, "CSMEND",
-// and from 65535 records on the count as big-endian 32-bit. False when it cannot be written.
+// and from 65535 records on the count as big-endian 32-bit, written under a temporary name
+// and renamed to path when complete. False when it cannot be written.
 bool WriteDriveData(const std::string& path, const JoinDriveData& data, bool syncToDisk = false);
+// The same into an open output (left open).
+bool WriteDriveDataTo(OutputFile& out, const JoinDriveData& data, bool syncToDisk);
 
 }  // namespace quorva

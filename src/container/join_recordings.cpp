@@ -82,6 +82,20 @@ bool JoinContext::JoinAppend(const std::string& path) {
 
 bool JoinContext::WriteMovieFile(const std::string& path, const std::atomic<bool>* running,
                                  bool syncToDisk) {
+    OutputFile out;
+    if (!out.CreateBeside(path)) {
+        error_ = "cannot create " + path;
+        return false;
+    }
+    if (!WriteMovieTo(out, running, syncToDisk)) return false;
+    if (!out.Publish()) {
+        error_ = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+bool JoinContext::WriteMovieTo(OutputFile& out, const std::atomic<bool>* running, bool syncToDisk) {
     if (!first_) return false;
     std::string why;
     if (!placed_ && !PlaceMediaData(*first_, &why)) {
@@ -89,11 +103,6 @@ bool JoinContext::WriteMovieFile(const std::string& path, const std::atomic<bool
         return false;
     }
     placed_ = true;
-    OutputFile out;
-    if (!out.Create(path)) {
-        error_ = "cannot create " + path;
-        return false;
-    }
     MovieWriteOptions options;
     options.running = running;
     if (progress_) {
@@ -106,8 +115,7 @@ bool JoinContext::WriteMovieFile(const std::string& path, const std::atomic<bool
     }
     bool ok = WriteMovie(first_->root, out, options);
     if (ok && syncToDisk) ok = out.Sync();
-    ok = out.Close() && ok;
-    if (!ok) error_ = "cannot write " + path;
+    if (!ok) error_ = "cannot write " + out.FinalPath();
     return ok;
 }
 
@@ -170,21 +178,6 @@ bool SameFile(const std::string& a, const std::string& b) {
     return fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec);
 }
 
-// Removes the temporary files of a join that did not finish.
-struct TemporaryFiles {
-    std::vector<std::string> paths;
-    ~TemporaryFiles() {
-        std::error_code ec;
-        for (const auto& p : paths)
-            fs::remove(p, ec);
-    }
-};
-
-std::string TemporaryName(const std::string& path) {
-    const fs::path p(path);
-    return (p.parent_path() / ("." + p.filename().string() + ".part")).string();
-}
-
 }  // namespace
 
 JoinResult JoinRecordings(const std::vector<RecordingEntry>& selected, const std::string& folder,
@@ -217,7 +210,7 @@ JoinResult JoinRecordings(const std::vector<RecordingEntry>& selected, const std
             return result;
         }
     }
-    const bool replacing = fs::exists(result.moviePath, ec);
+    const bool replacing = fs::exists(fs::symlink_status(result.moviePath, ec));
     if (replacing && !options.replaceExisting) {
         result.status = JoinStatus::kOutputExists;
         result.error = JoinStatusText(result.status);
@@ -258,10 +251,12 @@ JoinResult JoinRecordings(const std::vector<RecordingEntry>& selected, const std
     }
 
     Report(options.progress, 10, 100);
-    TemporaryFiles temporary;
-    const std::string movieTemp = TemporaryName(result.moviePath);
-    temporary.paths.push_back(movieTemp);
-    if (!context.WriteMovieFile(movieTemp, options.running, options.syncToDisk)) {
+    // Both files are written under random names beside their final ones; what is left
+    // unpublished when this ends is removed.
+    OutputFile movieOut;
+    if (!movieOut.CreateBeside(result.moviePath))
+        return fail(JoinStatus::kWriteFailed, "cannot create " + result.moviePath);
+    if (!context.WriteMovieTo(movieOut, options.running, options.syncToDisk)) {
         if (cancelled()) {
             if (options.markJoined) options.markJoined(false);
             result.status = JoinStatus::kCancelled;
@@ -270,12 +265,11 @@ JoinResult JoinRecordings(const std::vector<RecordingEntry>& selected, const std
         return fail(JoinStatus::kWriteFailed, context.Error());
     }
     context.CloseFurtherMovies();
-    std::string dataTemp;
+    OutputFile dataFile;
     if (context.HasDriveData()) {
         fs::create_directories(fs::path(dataOut).parent_path(), ec);
-        dataTemp = TemporaryName(dataOut);
-        temporary.paths.push_back(dataTemp);
-        if (!WriteDriveData(dataTemp, context.DriveData(), options.syncToDisk))
+        if (!dataFile.CreateBeside(dataOut) ||
+            !WriteDriveDataTo(dataFile, context.DriveData(), options.syncToDisk))
             return fail(JoinStatus::kWriteFailed, "cannot write " + dataOut);
     }
     Report(options.progress, 100, 100);
@@ -285,19 +279,23 @@ JoinResult JoinRecordings(const std::vector<RecordingEntry>& selected, const std
         return result;
     }
 
-    // Both files are complete: into place, drive data first.
-    if (!dataTemp.empty()) {
-        fs::rename(dataTemp, dataOut, ec);
-        if (ec) return fail(JoinStatus::kWriteFailed, "cannot write " + dataOut);
+    // Both files are complete: into place, the movie first. Should its rename fail, the old
+    // pair stays as it was.
+    if (!movieOut.Publish())
+        return fail(JoinStatus::kWriteFailed, "cannot write " + result.moviePath);
+    const bool withData = dataFile.IsOpen();
+    if (withData) {
+        if (!dataFile.Publish()) {
+            // The old drive data would not belong to the new movie.
+            fs::remove(dataOut, ec);
+            return fail(JoinStatus::kWriteFailed, "cannot write " + dataOut);
+        }
         if (options.hideFile) options.hideFile(dataOut);
-    } else if (replacing && fs::exists(dataOut, ec)) {
+    } else if (replacing && fs::exists(fs::symlink_status(dataOut, ec))) {
         // The drive data of the movie being replaced would not belong to the new one.
         fs::remove(dataOut, ec);
     }
-    fs::rename(movieTemp, result.moviePath, ec);
-    if (ec) return fail(JoinStatus::kWriteFailed, "cannot write " + result.moviePath);
-    temporary.paths.clear();
-    result.dataPath = dataTemp.empty() ? "" : dataOut;
+    result.dataPath = withData ? dataOut : "";
     owned.reset();  // the merged movie's teardown reports before the end
     Report(options.progress, n, static_cast<int64_t>(n));
     result.status = JoinStatus::kDone;

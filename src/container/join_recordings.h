@@ -1,9 +1,10 @@
 // The join: several consecutive main-camera recordings written as one movie, with one
 // drive-data file beside it, into a chosen folder.
 //
-// The output is written under temporary names in its folder and renamed into place only
-// when it is complete, so a failed or cancelled join leaves nothing behind and an existing
-// file is replaced only by a complete one.
+// The output is written under random temporary names in its folder (created exclusively,
+// never through a link) and renamed into place only when it is complete, the movie before
+// its drive data, so a failed or cancelled join leaves nothing behind and an existing file
+// is replaced only by a complete one.
 #pragma once
 
 #include <atomic>
@@ -19,6 +20,8 @@
 #include "recordings/recording_entry.h"
 
 namespace quorva {
+
+class OutputFile;
 
 // The merged movie and its drive data while a join runs.
 class JoinContext {
@@ -42,8 +45,11 @@ class JoinContext {
     const JoinDriveData& DriveData() const { return data_; }
     const std::string& Error() const { return error_; }
 
-    // Writes the merged movie to path (created, truncated). False when anything failed.
+    // Writes the merged movie to path (under a temporary name, renamed into place when
+    // complete). False when anything failed.
     bool WriteMovieFile(const std::string& path, const std::atomic<bool>* running, bool syncToDisk);
+    // Writes the merged movie into the open output (left open). False when anything failed.
+    bool WriteMovieTo(OutputFile& out, const std::atomic<bool>* running, bool syncToDisk);
     // Closes the further movies (their teardown reports progress).
     void CloseFurtherMovies();
 

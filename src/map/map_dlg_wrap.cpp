@@ -34,6 +34,12 @@ CMapDlgWrap::~CMapDlgWrap() {
     checker_.Stop();
 }
 
+bool CMapDlgWrap::SetMapSwitch(bool on) {
+    if (on && !MapEngineAllowed()) on = false;
+    checker_.SetMapSwitch(on);
+    return on;
+}
+
 CMapDlg* CMapDlgWrap::CreateMapWindow(QWidget* parent, AppMessageTarget* mainWindow) {
     if (!window_) {
         window_ = new CMapDlg(this, tiles_.get(), parent);

@@ -42,8 +42,9 @@ class CMapDlgWrap : public IHostWebViewFuncs {
     CMapTileSource* Tiles() const { return tiles_.get(); }
     CInetConnectionAsync& Checker() { return checker_; }
 
-    // The map switch (ID_MAP_TOGGLE): on probes the map service at once.
-    void SetMapSwitch(bool on) { checker_.SetMapSwitch(on); }
+    // The map switch (ID_MAP_TOGGLE): on probes the map service at once. It stays off (and
+    // the answer is false) where the map's browser may not run (MapEngineAllowed: as root).
+    bool SetMapSwitch(bool on);
     bool MapSwitch() const { return checker_.MapSwitch(); }
     bool PageReady() const { return pageReady_; }
     void SetPositionNumber(int position) { position_ = position; }

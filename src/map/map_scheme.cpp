@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "map/host_web_view_object.h"
+#include "map/map_engine_rule.h"
 #include "map/map_tile_source.h"
 #include "platform/process.h"
 
@@ -31,6 +32,36 @@ void Reply(QWebEngineUrlRequestJob* job, const QByteArray& mime, const QByteArra
     auto* buffer = new QBuffer(job);
     buffer->setData(data);
     job->reply(mime, buffer);
+}
+
+// The loader: the tile layer's settings (the attribution is markup made from text: a map
+// file's attribution is escaped before it gets here), then the map library's style and
+// script, then the callback.
+QByteArray LoaderScript(const CMapTileSource::Layer& tiles, const QString& callback) {
+    QJsonObject layer;
+    layer["url"] = "tile/{z}/{x}/{y}";
+    layer["attribution"] = QString::fromStdString(tiles.attributionHtml);
+    layer["minZoom"] = tiles.minZoom;
+    layer["maxNativeZoom"] = tiles.maxZoom;
+    return "(function () {\n"
+           "  window.g_tileLayer = " +
+           QJsonDocument(layer).toJson(QJsonDocument::Compact) +
+           ";\n"
+           "  var callback = \"" +
+           callback.toUtf8() +
+           "\";\n"
+           "  function done() { if (typeof window[callback] === \"function\") window[callback](); "
+           "}\n"
+           "  if (window.L && window.L.map) { done(); return; }\n"
+           "  var waiting = 2;\n"
+           "  function one() { if (--waiting === 0) done(); }\n"
+           "  var css = document.createElement(\"link\");\n"
+           "  css.rel = \"stylesheet\"; css.href = \"leaflet/leaflet.css\"; css.onload = one;\n"
+           "  document.head.appendChild(css);\n"
+           "  var lib = document.createElement(\"script\");\n"
+           "  lib.src = \"leaflet/leaflet.js\"; lib.onload = one;\n"
+           "  document.head.appendChild(lib);\n"
+           "})();\n";
 }
 
 QByteArray MimeFor(const QString& path) {
@@ -56,7 +87,14 @@ void RegisterMapScheme() {
 void PrepareMapEngine() {
     RegisterMapScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (platform::RunningAsAdministrator()) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+bool MapEngineAllowed() {
+    const QByteArray sandboxSwitch = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    return DecideMapEngine(platform::RunningAsAdministrator(),
+                           std::string_view(sandboxSwitch.constData(),
+                                            static_cast<size_t>(sandboxSwitch.size()))) !=
+           MapEngineVerdict::kRefusedAsAdministrator;
 }
 
 void InitMapResources() {
@@ -120,31 +158,16 @@ void CMapSchemeHandler::ServeLoader(QWebEngineUrlRequestJob* job) {
     QString callback = QUrlQuery(job->requestUrl()).queryItemValue("callback");
     static const QRegularExpression identifier("^[A-Za-z_$][A-Za-z0-9_$]{0,63}$");
     if (!identifier.match(callback).hasMatch()) callback = "loadLibs";
-    QJsonObject layer;
-    layer["url"] = "tile/{z}/{x}/{y}";
-    layer["attribution"] = QString::fromStdString(tiles_ ? tiles_->Attribution() : std::string());
-    layer["minZoom"] = tiles_ ? tiles_->MinZoom() : 0;
-    layer["maxNativeZoom"] = tiles_ ? tiles_->MaxZoom() : 19;
-    const QByteArray script =
-        "(function () {\n"
-        "  window.g_tileLayer = " +
-        QJsonDocument(layer).toJson(QJsonDocument::Compact) +
-        ";\n"
-        "  var callback = \"" +
-        callback.toUtf8() +
-        "\";\n"
-        "  function done() { if (typeof window[callback] === \"function\") window[callback](); }\n"
-        "  if (window.L && window.L.map) { done(); return; }\n"
-        "  var waiting = 2;\n"
-        "  function one() { if (--waiting === 0) done(); }\n"
-        "  var css = document.createElement(\"link\");\n"
-        "  css.rel = \"stylesheet\"; css.href = \"leaflet/leaflet.css\"; css.onload = one;\n"
-        "  document.head.appendChild(css);\n"
-        "  var lib = document.createElement(\"script\");\n"
-        "  lib.src = \"leaflet/leaflet.js\"; lib.onload = one;\n"
-        "  document.head.appendChild(lib);\n"
-        "})();\n";
-    Reply(job, "text/javascript;charset=utf-8", script);
+    if (!tiles_) {
+        job->fail(QWebEngineUrlRequestJob::RequestFailed);
+        return;
+    }
+    // Answered once the map file was tried (on its own thread): the page does not wait on a
+    // script it loads.
+    QPointer<QWebEngineUrlRequestJob> alive(job);
+    tiles_->DescribeLayer(job, [alive, callback](const CMapTileSource::Layer& layer) {
+        if (alive) Reply(alive, "text/javascript;charset=utf-8", LoaderScript(layer, callback));
+    });
 }
 
 void CMapSchemeHandler::ServeTile(QWebEngineUrlRequestJob* job, const QString& path) {

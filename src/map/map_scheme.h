@@ -16,10 +16,12 @@ inline constexpr const char* kMapScheme = "quorva";
 
 // Registers the scheme with the web engine. Must run before the application object exists.
 void RegisterMapScheme();
-// Everything the web engine needs before the application object exists: the scheme, shared
-// graphics contexts, and (as the administrator, where the engine's sandbox cannot run) the
-// sandbox switched off.
+// Everything the web engine needs before the application object exists: the scheme and
+// shared graphics contexts. The engine's sandbox is never switched off here.
 void PrepareMapEngine();
+// Whether the map's browser may run in this process (DecideMapEngine of this process: not
+// as root, unless QTWEBENGINE_DISABLE_SANDBOX=1 was set by whoever started it).
+bool MapEngineAllowed();
 // Makes the page's resources available (once per process).
 void InitMapResources();
 

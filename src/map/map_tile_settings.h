@@ -14,8 +14,9 @@ inline constexpr const char* kOsmAttribution =
 
 struct MapTileSettings {
     std::string tileUrl = kDefaultTileUrl;
-    std::string mbtilesPath;  // empty: tiles from the server
-    std::string cacheDir;     // where server tiles are cached; empty: no cache
+    std::string mbtilesPath;     // empty: tiles from the server
+    std::string cacheDir;        // where server tiles are cached; empty: no cache
+    int tileDeadlineMs = 30000;  // a server's tile not whole by then is given up
 };
 
 }  // namespace quorva

@@ -6,8 +6,14 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
+#include <string_view>
+
+#include "map/attribution_text.h"
+#include "map/mbtiles_worker.h"
+#include "map/tile_image_type.h"
 #include "online/fetch_rules.h"
 #include "online/inet_connection_async.h"
 
@@ -16,14 +22,19 @@ namespace quorva {
 namespace {
 constexpr int kTileTimeoutMs = 15000;
 constexpr qint64 kTileCacheBytes = 100LL * 1024 * 1024;
+
+std::string_view View(const QByteArray& bytes) {
+    return std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
 }  // namespace
 
 CMapTileSource::CMapTileSource(MapTileSettings settings, QObject* parent)
     : QObject(parent), settings_(std::move(settings)) {
     if (UsesMbTiles()) {
-        mbtiles_ = std::make_unique<CMbTilesReader>();
-        // A file that cannot be opened now is tried again at the next request.
-        mbtiles_->Open(settings_.mbtilesPath);
+        // Opened on its own thread at once; a file that cannot be opened now is tried again
+        // at the next request.
+        mbtiles_ = std::make_unique<CMbTilesWorker>(settings_.mbtilesPath);
         return;
     }
     network_ = new QNetworkAccessManager(this);
@@ -40,14 +51,35 @@ CMapTileSource::~CMapTileSource() = default;
 
 void CMapTileSource::Fetch(int z, int x, int y, QObject* requester, TileDone done) {
     ++requests_;
+    QPointer<QObject> alive(requester);
     if (mbtiles_) {
-        if (!mbtiles_->IsOpen()) mbtiles_->Open(settings_.mbtilesPath);
-        const auto tile = mbtiles_->Tile(z, x, y);
-        done(tile ? *tile : QByteArray(), mbtiles_->MimeType());
+        // The worker is joined before this object goes, so it may post to it.
+        mbtiles_->Post(
+            [this, alive, done, z, x, y](CMbTilesReader& reader, const std::string& path) {
+                if (!reader.IsOpen()) reader.Open(path);
+                QByteArray data = reader.Tile(z, x, y).value_or(QByteArray());
+                QMetaObject::invokeMethod(
+                    this,
+                    [alive, done, data = std::move(data)] {
+                        if (!alive) return;
+                        const char* type = TileImageType(View(data));
+                        if (!type) {
+                            done({}, {});
+                            return;
+                        }
+                        done(data, type);
+                    },
+                    Qt::QueuedConnection);
+            });
         return;
     }
     if (z < 0 || z > 30 || x < 0 || y < 0) {
-        done({}, {});
+        QMetaObject::invokeMethod(
+            this,
+            [alive, done] {
+                if (alive) done({}, {});
+            },
+            Qt::QueuedConnection);
         return;
     }
     QNetworkRequest request(QUrl(QString::fromStdString(TileUrl(settings_.tileUrl, z, x, y))));
@@ -57,10 +89,18 @@ void CMapTileSource::Fetch(int z, int x, int y, QObject* requester, TileDone don
     request.setTransferTimeout(kTileTimeoutMs);
     QNetworkReply* reply = network_->get(request);
     // The page may give up on the tile (it scrolled away): the reply goes with the requester.
-    QPointer<QObject> alive(requester);
     if (requester) {
         connect(requester, &QObject::destroyed, reply, [reply] { reply->abort(); });
     }
+    // A tile that grows past 2 MiB, or that has not arrived whole by the deadline, is given
+    // up (the transfer time-out alone fires only when nothing arrives).
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > kMaxTileBytes || total > kMaxTileBytes) reply->abort();
+    });
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, [reply] { reply->abort(); });
+    deadline->start(settings_.tileDeadlineMs);
     connect(reply, &QNetworkReply::finished, this, [reply, alive, done] {
         reply->deleteLater();
         if (!alive) return;
@@ -68,23 +108,39 @@ void CMapTileSource::Fetch(int z, int x, int y, QObject* requester, TileDone don
             done({}, {});
             return;
         }
-        QByteArray mime = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-        if (!mime.startsWith("image/")) mime = "image/png";
-        done(reply->readAll(), mime);
+        const QByteArray data = reply->read(kMaxTileBytes + 1);
+        const char* type = data.size() <= kMaxTileBytes ? TileImageType(View(data)) : nullptr;
+        if (!type) {
+            done({}, {});
+            return;
+        }
+        done(data, type);
     });
 }
 
-std::string CMapTileSource::Attribution() const {
-    if (mbtiles_ && !mbtiles_->Attribution().empty()) return mbtiles_->Attribution();
-    return kOsmAttribution;
-}
-
-int CMapTileSource::MinZoom() const {
-    return mbtiles_ && mbtiles_->IsOpen() ? mbtiles_->MinZoom() : 0;
-}
-
-int CMapTileSource::MaxZoom() const {
-    return mbtiles_ && mbtiles_->IsOpen() ? mbtiles_->MaxZoom() : 19;
+void CMapTileSource::DescribeLayer(QObject* requester, std::function<void(const Layer&)> done) {
+    QPointer<QObject> alive(requester);
+    if (!mbtiles_) {
+        Layer layer;
+        layer.attributionHtml = kOsmAttribution;
+        if (alive) done(layer);
+        return;
+    }
+    mbtiles_->Post([this, alive, done](CMbTilesReader& reader, const std::string& path) {
+        if (!reader.IsOpen()) reader.Open(path);
+        Layer layer;
+        if (reader.IsOpen()) {
+            layer.attributionHtml = EscapeHtml(reader.Attribution());
+            layer.minZoom = reader.MinZoom();
+            layer.maxZoom = reader.MaxZoom();
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [alive, done, layer] {
+                if (alive) done(layer);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 }  // namespace quorva

@@ -61,6 +61,8 @@ CWebEngineHolder::~CWebEngineHolder() {
 
 bool CWebEngineHolder::Create() {
     if (page_ || !window_) return page_ != nullptr;
+    // As root the browser would run without its sandbox: not unless the user chose so.
+    if (!MapEngineAllowed()) return false;
     const QString bridge = BridgeScript();
     if (bridge.isEmpty()) return false;
 

@@ -37,7 +37,8 @@ class CWebEngineHolder : public QObject {
     ~CWebEngineHolder() override;
 
     // Starts the browser once (later calls do nothing): profile, page, view, host object,
-    // then navigates to the map page. False when the browser could not be made.
+    // then navigates to the map page. False when the browser could not be made, or may not
+    // run (MapEngineAllowed).
     bool Create();
     bool Created() const { return page_ != nullptr; }
 

@@ -183,7 +183,15 @@ bool CInetConnectionAsync::FetchText(std::string& out, const std::string& url,
     std::unique_ptr<QNetworkReply> reply(network.get(Request(url, timeoutMs)));
     QByteArray body;
     bool enough = false;  // the limit was reached: the rest is not needed
+    // Only the server's own answer (200 OK) is the file; an error page of any size is not.
+    auto answered = [&] {
+        return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+    };
     auto take = [&] {
+        if (!answered()) {
+            reply->abort();
+            return;
+        }
         body += reply->read(kFetchByteLimit - body.size());
         if (body.size() >= kFetchByteLimit && !enough) {
             enough = true;
@@ -192,7 +200,16 @@ bool CInetConnectionAsync::FetchText(std::string& out, const std::string& url,
     };
     QObject::connect(reply.get(), &QNetworkReply::readyRead, take);
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    // The caller may end the wait (the viewer closing while the update check asks).
+    // The whole fetch has a deadline (the transfer time-out fires only when nothing arrives),
+    // and the caller may end the wait (the viewer closing while the update check asks).
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    bool late = false;
+    QObject::connect(&deadline, &QTimer::timeout, reply.get(), [&] {
+        late = true;
+        reply->abort();
+    });
+    deadline.start(timeoutMs);
     QTimer watch;
     if (cancel) {
         QObject::connect(&watch, &QTimer::timeout, reply.get(), [&] {
@@ -202,7 +219,8 @@ bool CInetConnectionAsync::FetchText(std::string& out, const std::string& url,
     }
     if (!reply->isFinished()) loop.exec();
     watch.stop();
-    if (cancel && cancel->load()) return false;
+    deadline.stop();
+    if ((cancel && cancel->load()) || late || !answered()) return false;
     if (!enough) {
         if (reply->error() != QNetworkReply::NoError) return false;
         take();

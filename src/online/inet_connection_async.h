@@ -71,8 +71,9 @@ class CInetConnectionAsync {
 
     // Downloads a short text file on the calling thread (its first 64 KiB). With a
     // marker, out gets what follows the marker in the first 1024 bytes (failure when it is
-    // absent); without, the text. Either is cut at 259 characters. False on any network or
-    // HTTP failure, and when cancel becomes set meanwhile; out is then unchanged.
+    // absent); without, the text. Either is cut at 259 characters. False on any network
+    // failure, on any answer but 200 OK, when the whole fetch takes longer than timeoutMs,
+    // and when cancel becomes set meanwhile; out is then unchanged.
     static bool FetchText(std::string& out, const std::string& url, const std::string& marker,
                           int timeoutMs = 10000, const std::atomic<bool>* cancel = nullptr);
 

@@ -13,38 +13,34 @@ bool Exists(const std::string& path) {
     return std::filesystem::exists(path, ec);
 }
 
-// The card's own folder names match in any case (the card is a FAT volume).
-bool IsLayoutFolder(const Layout& layout, std::string_view folder) {
-    for (const LayoutHalf* half : {&layout.normal, &layout.parking}) {
-        if (EqualsIgnoringCase(folder, half->movie.folder) ||
-            EqualsIgnoringCase(folder, half->data.folder))
-            return true;
-    }
-    return false;
+// The card's own movie folder names match in any case (the card is a FAT volume).
+bool IsLayoutMovieFolder(const Layout& layout, std::string_view folder) {
+    return EqualsIgnoringCase(folder, layout.normal.movie.folder) ||
+           EqualsIgnoringCase(folder, layout.parking.movie.folder);
 }
 
-bool IsParkingName(std::string_view name) {
-    const char c0 = name.empty() ? '\0' : name[0];
-    const char c2 = name.size() > 2 ? name[2] : '\0';
-    return c0 == 'P' || (c0 != 'A' && c0 != 'T' && c2 == 'T');
+bool StillTicked(const std::string& path, const platform::FileIdentity& ticked) {
+    return platform::FileIdentityOf(path) == ticked;
 }
 
-// Hides the live file of one entry and renames it to the retired extension.
-bool RetireFile(const std::string& root, const LayoutEntry& entry, std::string_view name,
-                const RecordingFileOps& ops) {
-    const std::string stem =
-        JoinPath(JoinPath(root, entry.folder), name.substr(0, 25)) + entry.letter + ".";
-    const std::string live = stem + entry.liveExtension;
-    const std::string retired = stem + entry.retiredExtension;
-    if (!Exists(live) || Exists(retired)) return false;
+// Hides the live file and renames it to the retired extension, in its own folder, when it
+// is still the file ticked.
+bool RetireFile(const std::string& live, const char* retiredExtension,
+                const platform::FileIdentity& ticked, const RecordingFileOps& ops) {
+    const size_t dot = live.rfind('.');
+    if (dot == std::string::npos || live.find('/', dot) != std::string::npos) return false;
+    const std::string retired = live.substr(0, dot + 1) + retiredExtension;
+    if (!Exists(live) || Exists(retired) || !StillTicked(live, ticked)) return false;
     if (!ops.setHidden(live)) return false;
     std::error_code ec;
     std::filesystem::rename(live, retired, ec);
     return !ec;
 }
 
-bool TrashIfPresent(const std::string& path, const RecordingFileOps& ops) {
-    return !Exists(path) || ops.moveToTrash(path);
+bool TrashIfPresent(const std::string& path, const platform::FileIdentity& ticked,
+                    const RecordingFileOps& ops) {
+    if (!Exists(path)) return true;
+    return StillTicked(path, ticked) && ops.moveToTrash(path);
 }
 
 }  // namespace
@@ -66,25 +62,42 @@ LayoutDetection DetectLayout(std::string_view root) {
     return result;
 }
 
-bool DeleteRecording(std::string_view pathView, const RecordingFileOps& ops) {
+RecordingFiles IdentifyRecording(std::string_view path) {
+    RecordingFiles files;
+    files.movie = platform::FileIdentityOf(std::string(path));
+    files.sub = platform::FileIdentityOf(SubCameraPath(path));
+    files.data = platform::FileIdentityOf(DriveDataPath(path));
+    return files;
+}
+
+bool DeleteRecording(std::string_view pathView, const RecordingFileOps& ops,
+                     const RecordingFiles& ticked) {
     const std::string path(pathView);
     const std::string_view name = FileNameOf(path);
     const std::string volumeRoot = ops.volumeRoot ? ops.volumeRoot(path) : std::string();
     const LayoutDetection detection =
         volumeRoot.empty() ? LayoutDetection{} : DetectLayout(volumeRoot);
     if (detection.recorderFolders && IsRecordingName(name)) {
-        // On the card: hide the recording and rename it to the retired extensions.
-        const std::string_view folder = FolderOf(path);
-        const std::string root(FolderOf(folder));
+        // On the card: hide the recording and rename it to the retired extensions, in its own
+        // folder (a movie folder of the layout) and in that folder's drive-data folder.
         const Layout& layout = LayoutAt(CurrentLayout());
-        if (!IsLayoutFolder(layout, FileNameOf(folder))) return false;
-        const LayoutHalf& half = IsParkingName(name) ? layout.parking : layout.normal;
-        return RetireFile(root, half.movie, name, ops) && RetireFile(root, half.data, name, ops);
+        if (!IsLayoutMovieFolder(layout, FileNameOf(FolderOf(path)))) return false;
+        const std::string data = DriveDataPath(path);
+        if (!StillTicked(path, ticked.movie) || !StillTicked(data, ticked.data)) return false;
+        const LayoutHalf& half = layout.normal;  // both halves share the extensions
+        return RetireFile(path, half.movie.retiredExtension, ticked.movie, ops) &&
+               RetireFile(data, half.data.retiredExtension, ticked.data, ops);
     }
-    bool ok = TrashIfPresent(path, ops);
-    if (IsMainRecordingName(name)) {
-        ok = TrashIfPresent(SubCameraPath(path), ops) && ok;
-        ok = TrashIfPresent(DriveDataPath(path), ops) && ok;
+    const bool withPartners = IsMainRecordingName(name);
+    const std::string sub = withPartners ? SubCameraPath(path) : std::string();
+    const std::string data = withPartners ? DriveDataPath(path) : std::string();
+    if (!StillTicked(path, ticked.movie) ||
+        (withPartners && (!StillTicked(sub, ticked.sub) || !StillTicked(data, ticked.data))))
+        return false;
+    bool ok = TrashIfPresent(path, ticked.movie, ops);
+    if (withPartners) {
+        ok = TrashIfPresent(sub, ticked.sub, ops) && ok;
+        ok = TrashIfPresent(data, ticked.data, ops) && ok;
     }
     return ok;
 }

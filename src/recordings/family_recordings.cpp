@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "appcore/ui_text.h"
+#include "platform/file_identity.h"
 #include "recordings/families/movie_head.h"
 #include "recordings/folder_listing.h"
 
@@ -247,8 +248,9 @@ void AddSidecars(const std::string& movie, std::vector<std::string>& files) {
 
 }  // namespace
 
-bool DeleteFamilyRecording(const RecordingEntry& entry, const RecordingFileOps& ops) {
-    if (!ops.moveToTrash) return false;
+bool DeleteFamilyRecording(const RecordingEntry& entry, const RecordingFileOps& ops,
+                           const RecordingFiles& ticked) {
+    if (!ops.moveToTrash || platform::FileIdentityOf(entry.path) != ticked.movie) return false;
     std::vector<std::string> files = {entry.path};
     if (!entry.subPath.empty()) files.push_back(entry.subPath);
     if (const std::optional<FamilyName> name = ParseFamilyName(entry.path);

@@ -9,9 +9,9 @@ namespace quorva {
 namespace {
 
 constexpr const char* kAnyCameraPattern =
-    "[APT_]{1,1}[GM_]{1,1}[ORT_]{1,1}[S_]{1,1}-[0-9]{6,6}-[0-9]{6,6}-[0-9]{6,6}[SM]{1,1}.MOV";
+    "[APT_]{1,1}[GM_]{1,1}[ORT_]{1,1}[S_]{1,1}-[0-9]{6,6}-[0-9]{6,6}-[0-9]{6,6}[SM]{1,1}\\.MOV";
 constexpr const char* kMainCameraPattern =
-    "[APT_]{1,1}[GM_]{1,1}[ORT_]{1,1}[S_]{1,1}-[0-9]{6,6}-[0-9]{6,6}-[0-9]{6,6}[M]{1,1}.MOV";
+    "[APT_]{1,1}[GM_]{1,1}[ORT_]{1,1}[S_]{1,1}-[0-9]{6,6}-[0-9]{6,6}-[0-9]{6,6}[M]{1,1}\\.MOV";
 
 constexpr size_t kPatternLength = 30;
 
@@ -42,10 +42,9 @@ bool In(char c, uint8_t bit) {
     return (kClasses[static_cast<unsigned char>(c)] & bit) != 0;
 }
 
-// One position of the pattern. The ECMAScript wildcard matches every character except the
-// line terminators.
-bool MatchesAt(std::string_view s, size_t at, bool mainOnly) {
-    const char* p = s.data() + at;
+// The whole name against the pattern.
+bool MatchesWhole(std::string_view s, bool mainOnly) {
+    const char* p = s.data();
     if (!In(p[0], kClassLetter) || !In(p[1], kTriggerLetter) || !In(p[2], kExtraLetter) ||
         !In(p[3], kRunLetter))
         return false;
@@ -56,8 +55,7 @@ bool MatchesAt(std::string_view s, size_t at, bool mainOnly) {
         }
     }
     if (mainOnly ? p[25] != 'M' : (p[25] != 'M' && p[25] != 'S')) return false;
-    if (p[26] == '\n' || p[26] == '\r') return false;
-    return p[27] == 'M' && p[28] == 'O' && p[29] == 'V';
+    return p[26] == '.' && p[27] == 'M' && p[28] == 'O' && p[29] == 'V';
 }
 
 }  // namespace
@@ -66,20 +64,15 @@ const char* NamePatternText(NamePattern pattern) {
     return pattern == NamePattern::kMainCamera ? kMainCameraPattern : kAnyCameraPattern;
 }
 
-bool SearchNamePatternRegex(std::string_view name, NamePattern pattern) {
+bool MatchNamePatternRegex(std::string_view name, NamePattern pattern) {
     static const std::regex anyCamera(kAnyCameraPattern);
     static const std::regex mainCamera(kMainCameraPattern);
-    return std::regex_search(name.begin(), name.end(),
-                             pattern == NamePattern::kMainCamera ? mainCamera : anyCamera);
+    return std::regex_match(name.begin(), name.end(),
+                            pattern == NamePattern::kMainCamera ? mainCamera : anyCamera);
 }
 
-bool SearchNamePattern(std::string_view name, NamePattern pattern) {
-    if (name.size() < kPatternLength) return false;
-    const bool mainOnly = pattern == NamePattern::kMainCamera;
-    for (size_t at = 0; at + kPatternLength <= name.size(); ++at) {
-        if (MatchesAt(name, at, mainOnly)) return true;
-    }
-    return false;
+bool MatchNamePattern(std::string_view name, NamePattern pattern) {
+    return name.size() == kPatternLength && MatchesWhole(name, pattern == NamePattern::kMainCamera);
 }
 
 }  // namespace quorva

@@ -31,7 +31,7 @@ Kind KindOf(std::string_view name) {
 
 bool IsValidFileName(std::string_view name, NamePattern pattern) {
     if (name.size() > 4 && name[4] != '-') return false;
-    if (!SearchNamePattern(name, pattern)) return false;
+    if (!MatchNamePattern(name, pattern)) return false;
     return KindOf(name) != Kind::kNone;
 }
 

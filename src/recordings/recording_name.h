@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_identity.h"
 #include "recordings/recording_entry.h"
 #include "recordings/system_time.h"
 
@@ -115,9 +116,18 @@ struct RecordingFileOps {
     std::function<bool(const std::string& path)> moveToTrash;
     std::function<bool(const std::string& path)> setHidden;
 };
-// Retires the recording on a card (hidden, renamed to the retired extensions); elsewhere
-// moves the movie, its partner and its drive-data file to the trash.
-bool DeleteRecording(std::string_view path, const RecordingFileOps& ops);
+// The files of a recording as they were when the user ticked it: the movie, its sub-camera
+// partner and its drive-data file.
+struct RecordingFiles {
+    platform::FileIdentity movie, sub, data;
+};
+RecordingFiles IdentifyRecording(std::string_view path);
+// Retires the recording on a card (hidden, renamed to the retired extensions), in the
+// movie's own folder and its drive-data folder only; elsewhere moves the movie, its partner
+// and its drive-data file to the trash. A file that is no longer the one ticked (another
+// device, inode or modification time) is left alone and fails the operation.
+bool DeleteRecording(std::string_view path, const RecordingFileOps& ops,
+                     const RecordingFiles& ticked);
 
 // Orderings.
 bool NameLess(const RecordingEntry& a, const RecordingEntry& b);

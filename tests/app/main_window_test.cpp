@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QTest>
 #include <QToolTip>
 
 #include <gmock/gmock.h>
@@ -19,12 +20,16 @@
 #include <sstream>
 #include <thread>
 
+#include <unistd.h>
+
 #include "app/movie_dialog.h"
 #include "appcore/settings_store.h"
 #include "appcore/ui_text.h"
 #include "browser/file_list_ctrl.h"
 #include "browser/folder_tree_ctrl.h"
+#include "finishes_within.h"
 #include "map/map_dlg_wrap.h"
+#include "mbtiles_fixture.h"
 #include "panels/gsensor_dlg.h"
 #include "panels/info_dlg.h"
 #include "skin/logo_dlg.h"
@@ -569,6 +574,51 @@ TEST_F(WindowTest, TheMapToggleSwitchesTheMapBelowTheSecondCamera) {
     EXPECT_FALSE(w->Movie(1)->isVisible());
     EXPECT_TRUE(w->Logo()->isVisible());
     EXPECT_EQ(w->Detached()->windowTitle(), QString::fromStdString(UiText(151)));
+}
+
+// As root the map's browser would run without its sandbox: unless whoever started the
+// viewer switched the sandbox off knowingly, the map button says why the map stays off.
+TEST_F(WindowTest, AsRootTheMapButtonSaysWhyTheMapStaysOff) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs the administrator";
+    auto w = StartWindow();
+    const QByteArray sandbox = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    shown_.clear();
+    w->OnCommand(ID_MAP_TOGGLE);
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", sandbox);
+    EXPECT_FALSE(w->MapShown());
+    EXPECT_FALSE(w->MapController()->MapSwitch());
+    EXPECT_FALSE(w->Button(ID_MAP_TOGGLE)->GetCheck());
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0].first, UiText(kUiMapOffAsAdministrator));
+    EXPECT_NE(UiTextIn(kEnglishSlot, kUiMapOffAsAdministrator).find("root"), std::string::npos);
+    // Switched off knowingly, the button works.
+    w->OnCommand(ID_MAP_TOGGLE);
+    EXPECT_TRUE(w->MapShown());
+    EXPECT_TRUE(w->MapController()->MapSwitch());
+}
+
+// A map file whose metadata is a view without end: the viewer starts (the file is opened
+// off the user-interface thread), the map is switched on (its probe asks the file) and the
+// viewer closes, all in a bounded time, and the map stays offline.
+TEST_F(WindowTest, AMapFileWithoutEndHoldsNothingUp) {
+    const std::string file = Dir() + "/endless.mbtiles";
+    ASSERT_EQ(RunSql(file, std::string("CREATE TABLE tiles (zoom_level INTEGER, tile_column "
+                                       "INTEGER, tile_row INTEGER, tile_data BLOB);"
+                                       "CREATE VIEW metadata AS ") +
+                               kEndlessRows + "SELECT 'name' || i AS name, 'v' AS value FROM n;"),
+              "");
+    ASSERT_TRUE(WriteSetting("MAP", "MBTILES", file));
+    HangWatch watch(std::chrono::seconds(30), "the viewer with a map file without end");
+    auto w = StartWindow();
+    ASSERT_NE(w->MapController(), nullptr);
+    const int probes = w->MapController()->Checker().ProbeCount();
+    w->OnCommand(ID_MAP_TOGGLE);
+    ASSERT_TRUE(w->MapController()->MapSwitch());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return w->MapController()->Checker().ProbeCount() >= probes + 2; }, 10000));
+    EXPECT_FALSE(w->MapController()->Checker().Online());
+    w.reset();
 }
 
 }  // namespace

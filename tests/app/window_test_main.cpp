@@ -1,5 +1,6 @@
 // Test main of the window suite: one QApplication for every test, drawing offscreen, with
-// the desktop's runtime folder in a temporary home.
+// the desktop's runtime folder in a temporary home. Run as root (as in CI), the map's
+// browser needs its sandbox switched off, as a root user would switch it off knowingly.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
     QTemporaryDir home;
     const QByteArray runtime = (home.path() + "/runtime").toUtf8();
     QDir().mkpath(home.path() + "/runtime");

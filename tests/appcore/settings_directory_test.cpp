@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(SettingsDirectoryTest, HomeStartsUseTheConfigFolderAndOthersTheWorkingDirectory) {
+TEST(SettingsDirectoryTest, TheConfigFolderWhereverTheViewerStarts) {
     struct Case {
         SettingsPlace place;
         const char* expected;
@@ -24,19 +24,35 @@ TEST(SettingsDirectoryTest, HomeStartsUseTheConfigFolderAndOthersTheWorkingDirec
         {{"", "/home/ann/", "/home/ann", ""}, "/home/ann/.config/quorva"},
         {{"", "/home/ann", "/home/ann", "/home/ann/cfg"}, "/home/ann/cfg/quorva"},
         {{"", "/home/ann", "/home/ann", "relative/cfg"}, "/home/ann/.config/quorva"},
-        // Started anywhere else: that folder, as the viewer always did.
-        {{"", "/media/ann/CARD", "/home/ann", "/home/ann/cfg"}, "/media/ann/CARD"},
-        {{"", "/home/ann/cards", "/home/ann", ""}, "/home/ann/cards"},
-        {{"", "/", "", ""}, "/"},
+        // Started anywhere else: the same folder (a card's settings file is not read).
+        {{"", "/media/ann/CARD", "/home/ann", "/home/ann/cfg"}, "/home/ann/cfg/quorva"},
+        {{"", "/home/ann/cards", "/home/ann", ""}, "/home/ann/.config/quorva"},
         // Named outright; a relative name is taken from the working directory.
         {{"/srv/quorva", "/home/ann", "/home/ann", ""}, "/srv/quorva"},
         {{"conf", "/home/ann/work", "/home/ann", ""}, "/home/ann/work/conf"},
         {{"../conf", "/home/ann/work", "/home/ann", ""}, "/home/ann/conf"},
+        {{".", "/media/ann/CARD", "/home/ann", ""}, "/media/ann/CARD"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SettingsDirectoryFor(c.place), c.expected)
             << c.place.namedDirectory << " | " << c.place.workingDirectory << " | " << c.place.home
             << " | " << c.place.configHome;
+}
+
+TEST(SettingsDirectoryTest, ASettingsFileInTheWorkingDirectoryIsNamedOnStderr) {
+    const SettingsPlace card{"", "/media/ann/CARD", "/home/ann", ""};
+    const std::string note = IgnoredSettingsNote(card, "/home/ann/.config/quorva", true);
+    EXPECT_NE(note.find("/media/ann/CARD"), std::string::npos) << note;
+    EXPECT_NE(note.find("/home/ann/.config/quorva"), std::string::npos) << note;
+    EXPECT_NE(note.find("--settings-dir ."), std::string::npos) << note;
+    // Nothing to say: no file there, the folder named outright, or the same folder.
+    EXPECT_EQ(IgnoredSettingsNote(card, "/home/ann/.config/quorva", false), "");
+    EXPECT_EQ(
+        IgnoredSettingsNote({".", "/media/ann/CARD", "/home/ann", ""}, "/media/ann/CARD", true),
+        "");
+    EXPECT_EQ(IgnoredSettingsNote({"", "/home/ann/.config/quorva", "/home/ann", ""},
+                                  "/home/ann/.config/quorva", true),
+              "");
 }
 
 TEST(SettingsDirectoryTest, TheHomeFolderIsRecognisedThroughALink) {
@@ -56,6 +72,9 @@ TEST(SettingsDirectoryTest, TheHomeFolderIsRecognisedThroughALink) {
     EXPECT_EQ(directory, (root / "xdg" / "quorva").string());
     EXPECT_TRUE(MakeSettingsDirectory(directory));
     EXPECT_TRUE(fs::is_directory(directory));
+    // Made for the user alone, the missing parent too.
+    EXPECT_EQ(fs::status(directory).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(root / "xdg").permissions(), fs::perms::owner_all);
     // A folder that cannot be made (a file stands in the way) is reported.
     std::ofstream(root / "file") << "x";
     EXPECT_FALSE(MakeSettingsDirectory((root / "file" / "quorva").string()));

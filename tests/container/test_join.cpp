@@ -239,6 +239,67 @@ TEST_F(JoinTest, AnExistingOutputIsReplacedOnlyWhenAllowedAndComplete) {
     EXPECT_EQ(std::distance(fs::directory_iterator(out_.path()), fs::directory_iterator()), 2);
 }
 
+// Links planted by anyone who can write to the output folder, at the names the join once
+// used for its temporaries and at the output's own names: what they point to stays as it
+// was, and no file appears where a dangling one points.
+TEST_F(JoinTest, APlantedLinkIsNeverWrittenThrough) {
+    std::vector<RecordingEntry> sel = {Recording(1, 30, 10), Recording(2, 30, 10)};
+    const std::string movie = JoinOutputPath(sel, out_.path().string());
+    const std::string data = DriveDataPath(movie);
+    auto oldTemporary = [](const std::string& path) {
+        const fs::path p(path);
+        return (p.parent_path() / ("." + p.filename().string() + ".part")).string();
+    };
+    test::TempDir elsewhere;
+    const std::string victim = elsewhere / "victim";
+    test::WriteFile(victim, Bytes(10, 'v'));
+    const std::string nowhere = elsewhere / "created";
+    fs::create_symlink(victim, oldTemporary(movie));
+    fs::create_symlink(nowhere, oldTemporary(data));
+    fs::create_symlink(victim, movie);  // the output's own name: replaced when allowed
+    fs::create_symlink(nowhere, data);
+
+    JoinResult r = JoinRecordings(sel, out_.path().string(), Options());
+    EXPECT_EQ(r.status, JoinStatus::kOutputExists);  // a link at the name is a file there
+    JoinOptions o = Options();
+    o.replaceExisting = true;
+    r = JoinRecordings(sel, out_.path().string(), o);
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(test::ReadFile(victim), Bytes(10, 'v'));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(nowhere)));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(movie)));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data)));
+    EXPECT_EQ(FrameCount(*OpenMovie(movie)), 60);
+    // The planted links are left as they are; the join left nothing else behind.
+    EXPECT_TRUE(fs::is_symlink(oldTemporary(movie)));
+    EXPECT_TRUE(fs::is_symlink(oldTemporary(data)));
+    EXPECT_EQ(std::distance(fs::directory_iterator(out_.path()), fs::directory_iterator()), 4);
+
+    // The drive-data writer on its own does the same.
+    JoinDriveData records;
+    ASSERT_TRUE(ReadJoinDriveData(data, records));
+    const std::string single = out_ / "single.ADA";
+    fs::create_symlink(victim, oldTemporary(single));
+    ASSERT_TRUE(WriteDriveData(single, records));
+    EXPECT_EQ(test::ReadFile(victim), Bytes(10, 'v'));
+}
+
+// The movie goes into place before its drive data: when the movie cannot be renamed, the old
+// pair stays as it was.
+TEST_F(JoinTest, TheMovieIsRenamedBeforeItsDriveData) {
+    std::vector<RecordingEntry> sel = {Recording(1, 30, 10), Recording(2, 30, 10)};
+    const std::string movie = JoinOutputPath(sel, out_.path().string());
+    fs::create_directory(movie);  // a folder of the movie's name: the rename fails
+    test::WriteFile(DriveDataPath(movie), Bytes(50, 'd'));
+    JoinOptions o = Options();
+    o.replaceExisting = true;
+    const JoinResult r = JoinRecordings(sel, out_.path().string(), o);
+    EXPECT_EQ(r.status, JoinStatus::kWriteFailed);
+    EXPECT_EQ(test::ReadFile(DriveDataPath(movie)), Bytes(50, 'd'));
+    EXPECT_TRUE(fs::is_directory(movie));
+    EXPECT_EQ(std::distance(fs::directory_iterator(out_.path()), fs::directory_iterator()), 2);
+}
+
 TEST_F(JoinTest, FailuresLeaveNoOutputBehind) {
     struct Case {
         const char* what;

@@ -1,12 +1,11 @@
 // The map window controller with its window, page, checker and tile source: the online path
 // with a tile server on the loopback address, the offline map file, and a map switched off.
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "map/map_dlg_wrap.h"
 #include "map/map_tile_source.h"
 #include "map/map_track_source.h"
+#include "mbtiles_fixture.h"
 #include "page_driver.h"
 
 namespace quorva {
@@ -170,31 +170,16 @@ TEST(MapController, OnlineWithATileServerOffWithoutAndBackAgain) {
 
 // Tiles of an MBTiles file: a grid tile for the 3 x 3 tiles around the drive at zoom 16.
 std::string MakeMbTiles(const QString& path) {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "make-mbtiles");
-        db.setDatabaseName(path);
-        if (!db.open()) return "cannot create";
-        QSqlQuery q(db);
-        q.exec("CREATE TABLE metadata (name TEXT, value TEXT)");
-        q.exec(
-            "CREATE TABLE tiles (zoom_level INTEGER, tile_column INTEGER, tile_row INTEGER,"
-            " tile_data BLOB)");
-        q.exec(
-            "INSERT INTO metadata VALUES ('format', 'png'), ('minzoom', '0'),"
-            " ('maxzoom', '16'), ('attribution', 'Test tiles')");
-        const QByteArray png = LoopbackHttpServer::GridTilePng();
-        for (int x = 58209; x <= 58211; ++x) {
-            for (int y = 25805; y <= 25807; ++y) {
-                q.prepare("INSERT INTO tiles VALUES (16, ?, ?, ?)");
-                q.addBindValue(x);
-                q.addBindValue((1 << 16) - 1 - y);
-                q.addBindValue(png);
-                if (!q.exec()) return "cannot insert";
-            }
+    const std::string file = path.toStdString();
+    if (std::string error = test::MakeMbTilesFile(file, "Test tiles"); !error.empty()) return error;
+    const std::string png = LoopbackHttpServer::GridTilePng().toStdString();
+    for (int x = 58209; x <= 58211; ++x) {
+        for (int y = 25805; y <= 25807; ++y) {
+            if (std::string error = test::PutTile(file, 16, x, (1 << 16) - 1 - y, png);
+                !error.empty())
+                return error;
         }
-        db.close();
     }
-    QSqlDatabase::removeDatabase("make-mbtiles");
     return {};
 }
 
@@ -276,6 +261,29 @@ TEST(MapController, SwitchOffAnswersZeroAndKeepsThePageReady) {
     EXPECT_EQ(controller.SetMapParent(&holderA), nullptr);
     EXPECT_EQ(controller.SetMapParent(&holderB), &holderA);
     controller.SetMapParent(nullptr);
+}
+
+// As root the map's browser would run without its sandbox: unless whoever started the viewer
+// switched the sandbox off knowingly, the map switch stays off and no browser starts.
+TEST(MapController, AsRootTheMapStaysOffUnlessTheSandboxWasSwitchedOffKnowingly) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs the administrator";
+    Tracks tracks;
+    CMapDlgWrap controller(&tracks, MapTileSettings{});
+    controller.CreateMapWindow(nullptr, nullptr);
+    const QByteArray sandbox = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    EXPECT_FALSE(controller.SetMapSwitch(true));
+    EXPECT_FALSE(controller.MapSwitch());
+    EXPECT_FALSE(controller.Window()->Start());
+    EXPECT_FALSE(controller.Window()->Holder().Created());
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    EXPECT_TRUE(controller.SetMapSwitch(true));
+    EXPECT_TRUE(controller.MapSwitch());
+    controller.SetMapSwitch(false);
+    if (sandbox.isNull())
+        qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    else
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", sandbox);
 }
 
 }  // namespace

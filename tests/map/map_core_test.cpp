@@ -1,11 +1,15 @@
 // The map's rules without a browser: the update message, the message reader, the track
-// array, the scripts the host runs in the page and the pins it sends.
+// array, the scripts the host runs in the page and the pins it sends, a map file's
+// attribution as text, the tile pictures the page is given, and the map as root.
 #include <gtest/gtest.h>
 
+#include "map/attribution_text.h"
 #include "map/fixed_text.h"
 #include "map/json_holder.h"
+#include "map/map_engine_rule.h"
 #include "map/map_scripts.h"
 #include "map/map_track_source.h"
+#include "map/tile_image_type.h"
 #include "map/track_array.h"
 
 namespace quorva {
@@ -130,6 +134,80 @@ TEST(SlotTrackSource, NoDriveDataWhileTheMainSlotIsInactive) {
     EXPECT_EQ(source.GroupTrack(), TrackArray{0.0});
     EXPECT_EQ(source.RecordingTrack(), std::nullopt);
     GroupGpsTrack().clear();
+}
+
+// A map file's attribution becomes text; as markup it is that text, escaped.
+TEST(AttributionText, MarkupBecomesText) {
+    struct Case {
+        const char* html;
+        const char* text;
+    } cases[] = {
+        {"&copy; <a href=\"https://openmaptiles.org/\">OpenMapTiles</a> &amp; friends",
+         "\xC2\xA9 OpenMapTiles & friends"},
+        {"<img src=x onerror=\"fetch('http://evil.example/'+1)\">Evil maps", "Evil maps"},
+        {"<script>alert(1)</script>", "alert(1)"},
+        {"&lt;img src=x onerror=alert(1)&gt;", "<img src=x onerror=alert(1)>"},
+        {"a\x01"
+         "b\x7F c\n\t d",
+         "ab c d"},
+        {"&#169; &#xA9; &#0; &#xD800; &bogus;", "\xC2\xA9 \xC2\xA9 &#0; &#xD800; &bogus;"},
+        {"tiles <unfinished", "tiles"},
+        {"\xE3\x81\x82\xE3\x81", "\xE3\x81\x82"},  // a character cut short is dropped
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AttributionPlainText(c.html), c.text) << c.html;
+    // At most 200 characters, never cut inside one.
+    std::string kana;
+    for (int i = 0; i < 300; ++i)
+        kana += "\xE3\x81\x82";
+    EXPECT_EQ(AttributionPlainText(kana), kana.substr(0, 600));
+    EXPECT_EQ(EscapeHtml("<img src=\"x\" onerror='y'> & z"),
+              "&lt;img src=&quot;x&quot; onerror=&#39;y&#39;&gt; &amp; z");
+    EXPECT_EQ(EscapeHtml(AttributionPlainText("&lt;b&gt;")), "&lt;b&gt;");
+}
+
+TEST(TileImageType, OnlyPngJpegAndWebp) {
+    using namespace std::string_view_literals;
+    struct Case {
+        std::string_view bytes;
+        const char* type;
+    } cases[] = {
+        {"\x89PNG\r\n\x1A\nrest"sv, "image/png"},
+        {"\xFF\xD8\xFF\xE0rest"sv, "image/jpeg"},
+        {"RIFF\x10\0\0\0WEBPVP8 "sv, "image/webp"},
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\"><script>x()</script></svg>"sv, nullptr},
+        {"<html><body>error</body></html>"sv, nullptr},
+        {"GIF89a"sv, nullptr},
+        {"RIFF\x10\0\0\0WAVE"sv, nullptr},
+        {"\x89PNG"sv, nullptr},
+        {""sv, nullptr},
+    };
+    for (const Case& c : cases) {
+        const char* type = TileImageType(c.bytes);
+        EXPECT_EQ(type ? std::string(type) : "none", c.type ? std::string(c.type) : "none")
+            << c.bytes;
+    }
+}
+
+// As root the map's browser cannot use its sandbox: the map stays off unless whoever started
+// the viewer switched the sandbox off knowingly.
+TEST(MapEngineRule, TheMapStaysOffAsRootUnlessTheSandboxWasSwitchedOffKnowingly) {
+    struct Case {
+        bool administrator;
+        const char* sandboxSwitch;
+        MapEngineVerdict verdict;
+    } cases[] = {
+        {false, "", MapEngineVerdict::kAllowed},
+        {false, "1", MapEngineVerdict::kAllowed},
+        {true, "", MapEngineVerdict::kRefusedAsAdministrator},
+        {true, "0", MapEngineVerdict::kRefusedAsAdministrator},
+        {true, "yes", MapEngineVerdict::kRefusedAsAdministrator},
+        {true, "1", MapEngineVerdict::kAllowedWithoutSandbox},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DecideMapEngine(c.administrator, c.sandboxSwitch), c.verdict)
+            << c.administrator << " " << c.sandboxSwitch;
 }
 
 }  // namespace

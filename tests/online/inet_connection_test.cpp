@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <thread>
 
@@ -142,6 +143,52 @@ TEST(FetchText, VersionFileWithMarker) {
     server.SetReply(200, "text/plain", QByteArray(200000, 'v'));  // read only as far as needed
     EXPECT_TRUE(CInetConnectionAsync::FetchText(out, url, ""));
     EXPECT_EQ(out, std::string(259, 'v'));
+}
+
+// Only the server's own answer (200 OK) is the file, however much of an error page arrives;
+// and the whole fetch has a deadline, also when bytes keep trickling in.
+TEST(FetchText, OnlyAWholeOkAnswerInTimeCounts) {
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.Start());
+    const std::string url = (server.BaseUrl() + "/version.txt").toStdString();
+    const QByteArray page = "VER:9.9.9" + QByteArray(200000, ' ');  // past the 64 KiB limit
+    struct Case {
+        int status;
+        QByteArray body;
+        bool ok;
+    } cases[] = {
+        {200, page, true},         {404, page, false}, {500, page, false},
+        {403, "VER:9.9.9", false}, {204, "", false},
+    };
+    for (const Case& c : cases) {
+        server.SetReply(c.status, "text/plain", c.body);
+        std::string out = "unchanged";
+        std::atomic<bool> done{false};
+        bool ok = false;
+        std::thread worker([&] {
+            ok = CInetConnectionAsync::FetchText(out, url, "VER:");
+            done = true;
+        });
+        EXPECT_TRUE(WaitFor([&] { return done.load(); }));
+        worker.join();
+        EXPECT_EQ(ok, c.ok) << c.status;
+        EXPECT_EQ(out, c.ok ? "9.9.9" + std::string(254, ' ') : "unchanged")
+            << c.status;  // 259 characters
+    }
+
+    server.SetDrip(50);  // 1000 bytes, one every 50 ms: the transfer time-out never fires
+    std::atomic<bool> done{false};
+    bool ok = true;
+    std::thread worker([&] {
+        std::string out;
+        ok = CInetConnectionAsync::FetchText(out, url, "VER:", 1000);
+        done = true;
+    });
+    const bool ended = WaitFor([&] { return done.load(); }, 10000);
+    if (!ended) server.Stop();  // lets the fetch end after all
+    worker.join();
+    EXPECT_TRUE(ended) << "the fetch outlived its deadline";
+    EXPECT_FALSE(ok);
 }
 
 TEST(FetchText, FailsQuietlyWithoutAServer) {

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace quorva::test {
 
@@ -57,6 +58,14 @@ void LoopbackHttpServer::OnConnection() {
                 lines_.append(head.left(head.indexOf("\r\n")));
                 requests_.fetch_add(1);
                 if (silent_) continue;
+                if (dripMs_ > 0) {
+                    socket->write("HTTP/1.1 200 X\r\nContent-Type: " + type_ +
+                                  "\r\nContent-Length: 1000\r\n\r\n");
+                    auto* drip = new QTimer(socket);
+                    connect(drip, &QTimer::timeout, socket, [socket] { socket->write("x"); });
+                    drip->start(dripMs_);
+                    continue;
+                }
                 const bool isHead = head.startsWith("HEAD ");
                 const QList<QByteArray> parts = lines_.last().split(' ');
                 const QByteArray path = parts.size() > 1 ? parts[1].split('?').first() : "";

@@ -35,6 +35,9 @@ class LoopbackHttpServer : public QObject {
                   QByteArray type = "text/plain");
     // Requests are accepted but never answered.
     void SetSilent(bool silent) { silent_ = silent; }
+    // Every answer (status 200, the type set) announces 1000 bytes and then sends one byte
+    // every intervalMs; 0 ends the mode.
+    void SetDrip(int intervalMs) { dripMs_ = intervalMs; }
 
     int Requests() const { return requests_.load(); }
     QList<QByteArray> RequestLines() const { return lines_; }
@@ -57,6 +60,7 @@ class LoopbackHttpServer : public QObject {
     QByteArray body_;
     QMap<QByteArray, Reply> routes_;
     bool silent_ = false;
+    int dripMs_ = 0;
     std::atomic<int> requests_{0};
     QList<QByteArray> lines_;
 };

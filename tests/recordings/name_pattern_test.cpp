@@ -1,4 +1,5 @@
-// The hand-written name matcher must answer exactly as std::regex with the two patterns.
+// The hand-written name matcher must answer exactly as std::regex with the two patterns,
+// matched against the whole name.
 #include "recordings/name_pattern.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ namespace {
 
 void ExpectSameAsRegex(const std::string& name) {
     for (NamePattern p : {NamePattern::kAnyCamera, NamePattern::kMainCamera}) {
-        ASSERT_EQ(SearchNamePattern(name, p), SearchNamePatternRegex(name, p))
+        ASSERT_EQ(MatchNamePattern(name, p), MatchNamePatternRegex(name, p))
             << "pattern " << NamePatternText(p) << " name [" << name << "] size " << name.size();
     }
 }
@@ -88,14 +89,29 @@ TEST(NamePatternTest, RandomStringsOverTheGrammarsAlphabet) {
 }
 
 TEST(NamePatternTest, KnownAnswers) {
-    EXPECT_TRUE(SearchNamePattern(kValid, NamePattern::kMainCamera));
-    EXPECT_TRUE(SearchNamePattern("AG__-240131-083015-000123S.MOV", NamePattern::kAnyCamera));
-    EXPECT_FALSE(SearchNamePattern("AG__-240131-083015-000123S.MOV", NamePattern::kMainCamera));
-    EXPECT_TRUE(SearchNamePattern("AG__-240131-083015-000123MxMOV", NamePattern::kMainCamera));
-    EXPECT_TRUE(
-        SearchNamePattern("copy of AG__-240131-083015-000123M.MOV.bak", NamePattern::kMainCamera));
-    EXPECT_FALSE(SearchNamePattern("AG__-240131-083015-000123M.mov", NamePattern::kAnyCamera));
-    EXPECT_FALSE(SearchNamePattern("AG__-240131-083015-00012M.MOV", NamePattern::kAnyCamera));
+    struct Case {
+        std::string name;
+        NamePattern pattern;
+        bool match;
+    } cases[] = {
+        {kValid, NamePattern::kMainCamera, true},
+        {"AG__-240131-083015-000123S.MOV", NamePattern::kAnyCamera, true},
+        {"AG__-240131-083015-000123S.MOV", NamePattern::kMainCamera, false},
+        {"AG__-240131-083015-000123M.mov", NamePattern::kAnyCamera, false},
+        {"AG__-240131-083015-00012M.MOV", NamePattern::kAnyCamera, false},
+        // The whole name, and a real '.': nothing around a recording's name makes one.
+        {"AG__-240131-083015-000123MxMOV", NamePattern::kMainCamera, false},
+        {"AG__-240131-083015-000123M,MOV", NamePattern::kAnyCamera, false},
+        {"copy of AG__-240131-083015-000123M.MOV.bak", NamePattern::kMainCamera, false},
+        {"AG__-240131-083015-000123M.MOV ", NamePattern::kAnyCamera, false},
+        {"=1T1-HYPERLINK(\"http://x/\"),A__S-240131-083015-000123M.MOV", NamePattern::kAnyCamera,
+         false},
+        {"=cmd|' /C calc'!A0,AG__-240131-083015-000123M.MOV", NamePattern::kMainCamera, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MatchNamePattern(c.name, c.pattern), c.match) << c.name;
+        EXPECT_EQ(MatchNamePatternRegex(c.name, c.pattern), c.match) << c.name;
+    }
 }
 
 }  // namespace

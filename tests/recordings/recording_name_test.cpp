@@ -38,13 +38,14 @@ TEST_F(RecordingNameTest, ValidityByPatternAndKind) {
         {"_G__-240131-083015-000123M.MOV", false, false},
         {"PG__-240131-083015-000123M.MOV", true, true},
         {"TMRS-240131-083015-000123M.MOV", true, true},
-        {"AG__-240131-083015-000123M.mov", false, false},     // the pattern's "MOV" is upper case
-        {"AG__-240131-083015-000123MxMOV", true, true},       // '.' is the wildcard
-        {"AG__-240131-083015-000123M.MOV.bak", true, true},   // a search, not a whole match
-        {"AG__x240131-083015-000123M.MOV", false, false},     // position 4 must be '-'
-        {"AG__-240131-083015-00012M.MOV", false, false},      // 29 characters
-        {"AG__-240131-083015-0001234M.MOV", false, false},    // 31 characters
-        {"A___-A___-240131-083015-000123M.MOV", true, true},  // the match lies further in
+        {"AG__-240131-083015-000123M.mov", false, false},       // the pattern's "MOV" is upper case
+        {"AG__-240131-083015-000123MxMOV", false, false},       // a real '.' before "MOV"
+        {"AG__-240131-083015-000123M.MOV.bak", false, false},   // the whole name must match
+        {"AG__x240131-083015-000123M.MOV", false, false},       // position 4 must be '-'
+        {"AG__-240131-083015-00012M.MOV", false, false},        // 29 characters
+        {"AG__-240131-083015-0001234M.MOV", false, false},      // 31 characters
+        {"A___-A___-240131-083015-000123M.MOV", false, false},  // a name inside another
+        {"=HYPERLINK(\"x\"),AG__-240131-083015-000123M.MOV", false, false},
         {"AG__-24013\xE3\x81\x82-083015-000123M.MOV", false, false},
         {"\xE3\x81\x82G__-240131-083015-000123M.MOV", false, false},
         {"", false, false},

@@ -1,6 +1,6 @@
 // Draws the map page's event pins (32 x 32) and their shadow (49 x 32) and prints them as the
 // page's icon table, PNG images inlined as data URLs (scripts/make_map_pins.sh puts the
-// output into resources/map/map.html). A development tool, never installed.
+// output into resources/map/map.js). A development tool, never installed.
 #include <QBuffer>
 #include <QFont>
 #include <QGuiApplication>

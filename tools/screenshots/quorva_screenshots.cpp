@@ -17,6 +17,8 @@
 //                      source dialog is open
 //   folder-chooser     the folder chooser of the snapshot command (Qt's own dialog)
 //   snapshot-message   the message that names the snapshot's folder and files
+//   map-as-root        the message of the map button as root without the sandbox switched
+//                      off (run as root, without QTWEBENGINE_DISABLE_SANDBOX)
 //   slider-tip         the position slider's tip and a button's tooltip
 //   join-dialog        the file selection dialog of the joined movie: the group's recordings,
 //                      two of them ticked, the first one marked by an earlier join
@@ -352,11 +354,13 @@ int main(int argc, char** argv) {
     }
     quorva::MainWindowOptions options;
     options.commandLineSource = source;
+    // The tool keeps its settings in the folder it runs in.
+    options.settingsDirectory = QDir::currentPath().toStdString();
     QTemporaryDir snapshotDir;
     const std::string snapshots = snapshotDir.path().toStdString();
     options.pickSnapshotFolder = [snapshots](QWidget*, const std::string&) { return snapshots; };
     // The message dialog shows itself only where it is the picture.
-    if (shot != QLatin1String("snapshot-message")) {
+    if (shot != QLatin1String("snapshot-message") && shot != QLatin1String("map-as-root")) {
         options.showMessage = [](QWidget*, const std::string& text, const std::string& caption) {
             std::fprintf(stderr, "message: %s: %s\n", caption.c_str(), text.c_str());
             return 1;
@@ -516,6 +520,15 @@ int main(int argc, char** argv) {
         bool saved = false;
         SaveFromInside(out, crop, &saved, 900);
         window.OnCommand(quorva::ID_SNAPSHOT);
+        std::printf("%s\n", qPrintable(out));
+        window.RunShutdown();
+        return saved ? 0 : 1;
+    } else if (shot == QLatin1String("map-as-root")) {
+        // Run as root without the sandbox switched off: the map button says why the map
+        // stays off.
+        bool saved = false;
+        SaveFromInside(out, crop, &saved, 900);
+        window.OnCommand(quorva::ID_MAP_TOGGLE);
         std::printf("%s\n", qPrintable(out));
         window.RunShutdown();
         return saved ? 0 : 1;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QXmlStreamWriter>
 
+#include <cstdio>
+
 namespace quorva {
 
 namespace {
@@ -19,7 +21,26 @@ QString Degrees(double value) {
 
 }  // namespace
 
+std::string GpxNameProblem(const std::string& name) {
+    for (const QChar c : QString::fromStdString(name)) {
+        const char16_t u = c.unicode();
+        const bool control = u < 0x20 && u != '\t' && u != '\n' && u != '\r';
+        if (control || u == 0xFFFE || u == 0xFFFF) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(u));
+            return std::string("the file name holds the control character ") + code +
+                   ", which a GPX file cannot hold";
+        }
+    }
+    return "";
+}
+
 bool WriteGpx(const std::string& path, const GpsTrack& track, std::string* error) {
+    // XML cannot carry every character: say which one stands in the way before writing.
+    if (const std::string problem = GpxNameProblem(track.name); !problem.empty()) {
+        if (error) *error = problem;
+        return false;
+    }
     QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly)) {
         if (error) *error = file.errorString().toStdString();
@@ -67,7 +88,12 @@ bool WriteGpx(const std::string& path, const GpsTrack& track, std::string* error
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();
-    if (xml.hasError() || !file.commit()) {
+    if (xml.hasError()) {
+        file.cancelWriting();
+        if (error) *error = "the track cannot be written as XML";
+        return false;
+    }
+    if (!file.commit()) {
         if (error) *error = file.errorString().toStdString();
         return false;
     }
@@ -101,6 +127,11 @@ GpxExportResult ExportGpx(const std::vector<std::string>& moviePaths, const std:
     }
     if (options.running && !options.running->load()) {
         result.status = GpxExportStatus::kCancelled;
+        return result;
+    }
+    if (!GpxNameProblem(track.track.name).empty()) {
+        result.error = GpxNameProblem(track.track.name);
+        result.status = GpxExportStatus::kNameNotStorable;
         return result;
     }
     if (!WriteGpx(path, track.track, &result.error)) {

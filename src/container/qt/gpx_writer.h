@@ -19,6 +19,10 @@ inline constexpr const char* kGpxSchemaLocation =
 inline constexpr const char* kTrackPointExtensionNamespace =
     "http://www.garmin.com/xmlschemas/TrackPointExtension/v2";
 
+// What keeps the track's name (the first recording's file name) out of a GPX file: a
+// control character, which XML cannot carry (the reason, or "" when there is none).
+std::string GpxNameProblem(const std::string& name);
+
 // Writes the track to path; false (with the reason) when the file cannot be written.
 bool WriteGpx(const std::string& path, const GpsTrack& track, std::string* error = nullptr);
 
@@ -26,8 +30,9 @@ enum class GpxExportStatus {
     kDone,
     kCancelled,
     kNoRecordings,
-    kNoPositions,  // the recordings hold no position with a fix: nothing is written
-    kExists,       // the file exists and replacing it was not allowed
+    kNoPositions,      // the recordings hold no position with a fix: nothing is written
+    kExists,           // the file exists and replacing it was not allowed
+    kNameNotStorable,  // the file name holds a control character (the error says which)
     kWriteFailed,
 };
 

@@ -14,8 +14,4 @@ RecordingFileOps DefaultRecordingFileOps() {
     return ops;
 }
 
-bool DeleteRecording(std::string_view path) {
-    return DeleteRecording(path, DefaultRecordingFileOps());
-}
-
 }  // namespace quorva

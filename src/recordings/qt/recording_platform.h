@@ -11,7 +11,4 @@ namespace quorva {
 // Volume roots from the mounted volumes, the desktop's trash, the FAT hidden attribute.
 RecordingFileOps DefaultRecordingFileOps();
 
-// DeleteRecording with the desktop's operations.
-bool DeleteRecording(std::string_view path);
-
 }  // namespace quorva

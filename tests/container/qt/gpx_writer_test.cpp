@@ -126,6 +126,48 @@ TEST_F(GpxTest, NothingIsLeftBehindByARefusedCancelledOrFailedExport) {
     EXPECT_EQ(Files(dir_.path() / "out"), std::vector<std::string>{"drive.gpx"});
 }
 
+// A file name that XML cannot carry: the export says which character stands in the way, and
+// leaves nothing behind.
+TEST_F(GpxTest, AControlCharacterInTheNameIsNamed) {
+    struct Case {
+        const char* name;
+        const char* code;
+    } cases[] = {
+        {"A___-240131-083015-00\x01"
+         "001M.MOV",
+         "U+0001"},
+        {"A___-240131-083015-00\x1B"
+         "001M.MOV",
+         "U+001B"},
+        {"\x7F\x1F A___-240131-083015-000001M.MOV", "U+001F"},
+    };
+    for (const Case& c : cases) {
+        const std::string movie = dir_ / c.name;
+        test::WriteFile(DriveDataPath(movie), DriveWithAGap(20));
+        const std::string path = dir_ / "out/odd.gpx";
+        const GpxExportResult r = ExportGpx({movie}, path);
+        EXPECT_EQ(r.status, GpxExportStatus::kNameNotStorable) << c.code;
+        EXPECT_NE(r.error.find("control character"), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find(c.code), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.find("Unknown error"), std::string::npos) << r.error;
+        EXPECT_FALSE(fs::exists(path)) << c.code;
+        std::string error;
+        GpsTrack track;
+        track.name = c.name;
+        track.segments = {{{35.5, 139.25, 36.0, 1706689815000}}};
+        EXPECT_FALSE(WriteGpx(path, track, &error));
+        EXPECT_NE(error.find(c.code), std::string::npos) << error;
+    }
+    EXPECT_TRUE(Files(dir_.path() / "out").empty());
+#ifdef QUORVA_CLI
+    std::string said;
+    EXPECT_FALSE(test::RunCommand(std::string(QUORVA_CLI) + " gpx " + (dir_ / "out/cli.gpx") +
+                                      " '" + (dir_ / cases[0].name) + "' 2>&1",
+                                  &said));
+    EXPECT_NE(said.find("control character U+0001"), std::string::npos) << said;
+#endif
+}
+
 #ifdef QUORVA_CLI
 TEST_F(GpxTest, CommandLineAnswersPathPointsAndSegments) {
     const std::string out = dir_ / "out/cli.gpx";
