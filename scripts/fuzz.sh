@@ -16,7 +16,9 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-targets=(fuzz_box_reader fuzz_drive_data fuzz_settings)
+targets=(fuzz_box_reader fuzz_drive_data fuzz_settings fuzz_telemetry_novatek
+         fuzz_telemetry_blackvue fuzz_telemetry_gpmf fuzz_telemetry_camm fuzz_telemetry_nmea
+         fuzz_telemetry_gpx fuzz_telemetry_movie)
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUORVA_FUZZ=ON -DQUORVA_GUI=OFF -DQUORVA_TESTS=OFF -DQUORVA_BENCH=OFF >/dev/null
 cmake --build "$build" --target "${targets[@]}" fuzz_seeds -j "${QUORVA_JOBS:-2}"

@@ -5,6 +5,7 @@
 // Exit 1 with the reason when the movie has no telemetry.
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,19 +13,50 @@
 #include "cli/json_writer.h"
 #include "container/gps_track.h"
 #include "container/telemetry/telemetry.h"
+#include "recordings/families/recorder_family.h"
 
 namespace quorva::cli {
 namespace {
 
-// The recording's channel, kind and start as its file name tells them.
+// The family that decides a movie by the telemetry found in it.
+std::optional<Family> FamilyOfSource(TelemetrySource source) {
+    switch (source) {
+        case TelemetrySource::kNovatek:
+            return Family::kNovatek;
+        case TelemetrySource::kBlackVue:
+            return Family::kBlackVue;
+        case TelemetrySource::kGpmf:
+            return Family::kGpmf;
+        case TelemetrySource::kCamm:
+            return Family::kCamm;
+        case TelemetrySource::kNmeaTrack:
+            return Family::kNmea;
+        case TelemetrySource::kSidecar:
+            return Family::kSidecar;
+        case TelemetrySource::kNone:
+            break;
+    }
+    return std::nullopt;
+}
+
+// The recording's channel, kind and start as its family reads them from the file's name (the
+// start from the movie for families whose names carry none). A name no family claims is one
+// camera ("other") of normal kind, started when the movie was made.
 struct NameFacts {
-    std::string channel = "other";
-    std::string kind = "normal";
-    std::string start;  // "YYYY-MM-DD hh:mm:ss", empty when the name tells none
+    std::string_view channel;
+    std::string_view kind;
+    std::string start;  // "YYYY-MM-DD hh:mm:ss", empty when unknown
 };
 
-NameFacts FactsOfName(const std::string& /*moviePath*/) {
-    return NameFacts{};
+NameFacts FactsOfName(const std::string& moviePath, TelemetrySource source) {
+    std::optional<FamilyName> name =
+        IdentifyRecording(moviePath, [&](const std::string&) { return FamilyOfSource(source); });
+    if (!name) {
+        name = FamilyName{};
+        name->channel = Channel::kOther;
+    }
+    return {ChannelText(name->channel), KindText(name->kind),
+            FormatSystemTime(RecordingStartOf(*name, moviePath))};
 }
 
 int TelemetryCommand(const std::vector<std::string>& args) {
@@ -38,7 +70,7 @@ int TelemetryCommand(const std::vector<std::string>& args) {
         std::fprintf(stderr, "telemetry: %s: %s\n", args[0].c_str(), why.c_str());
         return 1;
     }
-    const NameFacts facts = FactsOfName(args[0]);
+    const NameFacts facts = FactsOfName(args[0], t->source);
     JsonWriter json;
     json.BeginObject();
     json.Field("family", TelemetrySourceName(t->source));

@@ -99,10 +99,12 @@ namespace {
 // The G records of a ".3gf" file, read in pieces up to the movie's length.
 void Read3gfFile(const std::string& path, double limitSeconds, std::vector<TelemetryG>& out,
                  ReaderReport& report) {
-    MappedFile f;
+    FileReader f;
     if (!f.Open(path)) return;
     const uint64_t size = std::min(f.Size(), kMaxTelemetryBytes);
     std::vector<uint8_t> piece;
+    const size_t before = out.size();
+    const uint64_t skippedBefore = report.skipped;
     for (uint64_t at = 0; at + kRecord <= size;) {
         const size_t n =
             static_cast<size_t>(std::min<uint64_t>(size - at, 6400 * kRecord)) / kRecord * kRecord;
@@ -111,24 +113,47 @@ void Read3gfFile(const std::string& path, double limitSeconds, std::vector<Telem
             report.Damage("cannot read the G file", at);
             return;
         }
-        if (ParseBlackVue3gf(piece.data(), n, limitSeconds, out, report, at)) return;
+        if (ParseBlackVue3gf(piece.data(), n, limitSeconds, out, report, at)) break;
         at += n;
+    }
+    // More damage than records: not a G file (a file of zeros gives one record at 0 s).
+    if (report.skipped - skippedBefore >= out.size() - before) {
+        out.resize(before);
+        report.Damage("not a G record file: " + path, 0);
     }
 }
 
 }  // namespace
 
-bool ReadBlackVueTelemetry(const MappedFile& file, const std::string& moviePath,
-                           double limitSeconds, Telemetry& out, ReaderReport& report) {
+std::vector<BoxHeader> BlackVueBoxes(const FileReader& file, const std::vector<BoxHeader>& top) {
+    std::vector<BoxHeader> found;
+    for (const BoxHeader& box : top) {
+        if (!box.Is("free")) continue;
+        bool holds = false;
+        ForEachBox(
+            file, box.PayloadStart(), box.End(),
+            [&](const BoxHeader& b) {
+                holds = (b.Is("gps ") || b.Is("3gf ")) && b.PayloadSize() > 0;
+                return !holds;
+            },
+            64);
+        if (holds) found.push_back(box);
+    }
+    return found;
+}
+
+bool ReadBlackVueTelemetry(const FileReader& file, const std::vector<BoxHeader>& top,
+                           const std::string& moviePath, double limitSeconds, Telemetry& out,
+                           ReaderReport& report) {
     out = Telemetry{};
     out.source = TelemetrySource::kBlackVue;
     BoxHeader gpsBox, gfBox;
     bool haveGps = false, haveGf = false;
     double startMs = NAN;
-    ForEachBox(file, 0, file.Size(), [&](const BoxHeader& top) {
-        if (top.Is("free")) {
+    for (const BoxHeader& box : top) {
+        if (box.Is("free")) {
             ForEachBox(
-                file, top.PayloadStart(), top.End(),
+                file, box.PayloadStart(), box.End(),
                 [&](const BoxHeader& b) {
                     uint8_t v[8];
                     if (b.Is("gps ") && !haveGps) {
@@ -145,8 +170,7 @@ bool ReadBlackVueTelemetry(const MappedFile& file, const std::string& moviePath,
                 },
                 64);
         }
-        return true;
-    });
+    }
 
     BlackVueGpsParser parser(startMs, limitSeconds);
     bool gps = false;
@@ -157,7 +181,7 @@ bool ReadBlackVueTelemetry(const MappedFile& file, const std::string& moviePath,
     }
     if (!gps) {
         const std::string side = FindSidecar(moviePath, SidecarKind::kBlackVueGps);
-        MappedFile f;
+        FileReader f;
         if (!side.empty() && f.Open(side)) {
             TextLines lines(f, 0, kMaxTelemetryBytes);
             gps = parser.Read(lines, report);

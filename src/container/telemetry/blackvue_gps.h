@@ -40,9 +40,13 @@ class BlackVueGpsParser {
 bool ParseBlackVue3gf(const uint8_t* data, size_t size, double limitSeconds,
                       std::vector<TelemetryG>& out, ReaderReport& report, uint64_t offset = 0);
 
-// The movie's boxes and, for what they lack, its ".gps" and ".3gf" files. False when neither
-// gives a fix or a G record.
-bool ReadBlackVueTelemetry(const MappedFile& file, const std::string& moviePath,
-                           double limitSeconds, Telemetry& out, ReaderReport& report);
+// The "free" boxes among the movie's top-level boxes that hold the BlackVue boxes.
+std::vector<BoxHeader> BlackVueBoxes(const FileReader& file, const std::vector<BoxHeader>& top);
+
+// The movie's boxes (top: its top-level boxes) and, for what they lack, its ".gps" and
+// ".3gf" files. False when neither gives a fix or a G record.
+bool ReadBlackVueTelemetry(const FileReader& file, const std::vector<BoxHeader>& top,
+                           const std::string& moviePath, double limitSeconds, Telemetry& out,
+                           ReaderReport& report);
 
 }  // namespace quorva::telemetry

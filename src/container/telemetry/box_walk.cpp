@@ -6,7 +6,7 @@
 
 namespace quorva::telemetry {
 
-bool ReadBoxHeader(const MappedFile& file, uint64_t pos, uint64_t end, BoxHeader& out,
+bool ReadBoxHeader(const FileReader& file, uint64_t pos, uint64_t end, BoxHeader& out,
                    bool cutToEnd) {
     if (end > file.Size()) end = file.Size();
     if (pos > end || end - pos < 8) return false;
@@ -33,7 +33,7 @@ bool ReadBoxHeader(const MappedFile& file, uint64_t pos, uint64_t end, BoxHeader
     return true;
 }
 
-uint64_t ForEachBox(const MappedFile& file, uint64_t start, uint64_t end,
+uint64_t ForEachBox(const FileReader& file, uint64_t start, uint64_t end,
                     const std::function<bool(const BoxHeader&)>& visit, size_t maxBoxes) {
     uint64_t pos = start;
     for (size_t n = 0; n < maxBoxes; ++n) {
@@ -45,7 +45,7 @@ uint64_t ForEachBox(const MappedFile& file, uint64_t start, uint64_t end,
     return pos;
 }
 
-bool FindBox(const MappedFile& file, uint64_t start, uint64_t end, std::string_view type,
+bool FindBox(const FileReader& file, uint64_t start, uint64_t end, std::string_view type,
              BoxHeader& out) {
     bool found = false;
     ForEachBox(file, start, end, [&](const BoxHeader& box) {
@@ -59,14 +59,36 @@ bool FindBox(const MappedFile& file, uint64_t start, uint64_t end, std::string_v
     return found;
 }
 
-bool ReadPayload(const MappedFile& file, const BoxHeader& box, uint64_t limit,
+bool ReadPayload(const FileReader& file, const BoxHeader& box, uint64_t limit,
                  std::vector<uint8_t>& out) {
     const uint64_t n = std::min(box.PayloadSize(), limit);
     out.resize(static_cast<size_t>(n));
     return n == 0 || file.ReadAt(box.PayloadStart(), out.data(), out.size());
 }
 
-bool FindMovieBox(const MappedFile& file, BoxHeader& moov) {
+std::vector<BoxHeader> TopLevelBoxes(const FileReader& file) {
+    std::vector<BoxHeader> boxes;
+    uint64_t pos = 0;
+    for (size_t n = 0; n < 4096; ++n) {
+        BoxHeader box;
+        if (!ReadBoxHeader(file, pos, file.Size(), box, true)) break;
+        boxes.push_back(box);
+        pos = box.End();
+    }
+    return boxes;
+}
+
+bool FindMovieBox(const std::vector<BoxHeader>& top, BoxHeader& moov) {
+    for (const BoxHeader& b : top) {
+        if (b.Is("moov")) {
+            moov = b;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FindMovieBox(const FileReader& file, BoxHeader& moov) {
     bool found = false;
     uint64_t pos = 0;
     const uint64_t end = file.Size();

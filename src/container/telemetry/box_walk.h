@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/mapped_file.h"
+#include "container/telemetry/file_reader.h"
 
 namespace quorva::telemetry {
 
@@ -27,23 +27,28 @@ struct BoxHeader {
 // The header of the box at pos inside [pos, end). A size of 0 runs to end (the last box).
 // False when no whole header fits or the size is below the header or runs past end; a box
 // that runs past end is cut to end when cutToEnd is set (a last "mdat" of a movie cut short).
-bool ReadBoxHeader(const MappedFile& file, uint64_t pos, uint64_t end, BoxHeader& out,
+bool ReadBoxHeader(const FileReader& file, uint64_t pos, uint64_t end, BoxHeader& out,
                    bool cutToEnd = false);
 
 // Calls visit for each box in [start, end), in order, until it answers false or a header is
 // damaged; at most maxBoxes boxes. Returns the offset where the walk stopped.
-uint64_t ForEachBox(const MappedFile& file, uint64_t start, uint64_t end,
+uint64_t ForEachBox(const FileReader& file, uint64_t start, uint64_t end,
                     const std::function<bool(const BoxHeader&)>& visit, size_t maxBoxes = 4096);
 
 // The first box of the type in [start, end); false when there is none.
-bool FindBox(const MappedFile& file, uint64_t start, uint64_t end, std::string_view type,
+bool FindBox(const FileReader& file, uint64_t start, uint64_t end, std::string_view type,
              BoxHeader& out);
 
 // The payload of a box, at most limit bytes of it; false when it cannot be read.
-bool ReadPayload(const MappedFile& file, const BoxHeader& box, uint64_t limit,
+bool ReadPayload(const FileReader& file, const BoxHeader& box, uint64_t limit,
                  std::vector<uint8_t>& out);
 
-// The top-level "moov" box of the file.
-bool FindMovieBox(const MappedFile& file, BoxHeader& moov);
+// The file's top-level boxes in order (at most 4096), read by their headers; a last box that
+// runs past the end of the file (a recording cut short) is cut to it.
+std::vector<BoxHeader> TopLevelBoxes(const FileReader& file);
+
+// The top-level "moov" box of the file (or of the boxes listed).
+bool FindMovieBox(const FileReader& file, BoxHeader& moov);
+bool FindMovieBox(const std::vector<BoxHeader>& top, BoxHeader& moov);
 
 }  // namespace quorva::telemetry

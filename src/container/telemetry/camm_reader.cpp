@@ -107,7 +107,7 @@ void ParseCammSample(const uint8_t* data, size_t size, double t, double createdU
     }
 }
 
-bool ReadCammTelemetry(const MappedFile& file, const TrackInfo& track, double createdUnix,
+bool ReadCammTelemetry(const FileReader& file, const TrackInfo& track, double createdUnix,
                        Telemetry& out, ReaderReport& report) {
     out = Telemetry{};
     out.source = TelemetrySource::kCamm;
@@ -117,21 +117,13 @@ bool ReadCammTelemetry(const MappedFile& file, const TrackInfo& track, double cr
         report.Damage("camm track: " + why, track.stbl.start);
         return false;
     }
-    std::vector<uint8_t> buffer;
-    for (const TrackSample& s : samples) {
-        // A sample holds a few records.
-        if (s.size > 4096) {
-            report.Damage("camm sample too large", s.offset);
-            continue;
-        }
-        buffer.resize(s.size);
-        if (s.size == 0) continue;
-        if (!file.ReadAt(s.offset, buffer.data(), s.size)) {
-            report.Damage("cannot read a camm sample", s.offset);
-            continue;
-        }
-        ParseCammSample(buffer.data(), buffer.size(), s.start, createdUnix, out, report, s.offset);
-    }
+    // A sample holds a few records.
+    ForEachSampleData(
+        file, samples, 4096,
+        [&](const TrackSample& s, const uint8_t* data) {
+            ParseCammSample(data, s.size, s.start, createdUnix, out, report, s.offset);
+        },
+        [&](const char* why, uint64_t at) { report.Damage(std::string("camm ") + why, at); });
     return !out.gps.empty() || !out.g.empty();
 }
 

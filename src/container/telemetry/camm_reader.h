@@ -24,7 +24,7 @@ double UtcFromGpsSeconds(double gpsSeconds);
 void ParseCammSample(const uint8_t* data, size_t size, double t, double createdUnix, Telemetry& out,
                      ReaderReport& report, uint64_t offset = 0);
 
-bool ReadCammTelemetry(const MappedFile& file, const TrackInfo& track, double createdUnix,
+bool ReadCammTelemetry(const FileReader& file, const TrackInfo& track, double createdUnix,
                        Telemetry& out, ReaderReport& report);
 
 }  // namespace quorva::telemetry

@@ -1,5 +1,6 @@
 #include "container/telemetry/gpmf_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -117,21 +118,22 @@ std::string FieldTypes(const Item& item, const std::string& typeDef) {
     return bytes == item.structSize ? fields : "";
 }
 
-// The values of sample i of an item, each divided by its SCAL.
-std::vector<double> SampleValues(const Item& item, const std::string& fields,
-                                 const std::vector<double>& scale, size_t i) {
-    std::vector<double> v;
+constexpr size_t kUsedFields = 9;  // the most any item read here needs (GPS9)
+
+// The first values of sample i of an item (at most kUsedFields), each divided by its SCAL.
+void SampleValues(const Item& item, const std::string& fields, const std::vector<double>& scale,
+                  size_t i, double (&v)[kUsedFields]) {
     const uint8_t* p = item.data + i * item.structSize;
-    for (size_t k = 0; k < fields.size(); ++k) {
+    const size_t n = std::min(fields.size(), kUsedFields);
+    for (size_t k = 0; k < n; ++k) {
         double x = Value(fields[k], p);
         p += TypeSize(fields[k]);
         if (!scale.empty()) {
             const double s = scale[k < scale.size() ? k : scale.size() - 1];
             x = s != 0 ? x / s : NAN;
         }
-        v.push_back(x);
+        v[k] = x;
     }
-    return v;
 }
 
 // "yymmddhhmmss.sss" as seconds since 1970 (UTC).
@@ -218,7 +220,8 @@ void ReadStream(const uint8_t* p, const uint8_t* end, Payload& pl) {
         for (size_t i = 0; i < n; ++i) {
             const double t =
                 pl.start + pl.duration * static_cast<double>(i) / static_cast<double>(n);
-            const std::vector<double> v = SampleValues(item, fields, scale, i);
+            double v[kUsedFields];
+            SampleValues(item, fields, scale, i, v);
             if (accl) {
                 TelemetryG g;
                 g.t = t;
@@ -240,7 +243,8 @@ void ReadStream(const uint8_t* p, const uint8_t* end, Payload& pl) {
                 if (std::isfinite(days) && std::isfinite(seconds) && days >= 0 && days < 100000 &&
                     seconds >= 0 && seconds < 86401)
                     f.utc = std::round((kGps9Epoch + days * 86400.0 + seconds) * 1000.0) / 1000.0;
-                if (std::isfinite(v[8])) sampleFix = static_cast<int>(v[8]);
+                sampleFix =
+                    std::isfinite(v[8]) && std::fabs(v[8]) < 1000 ? static_cast<int>(v[8]) : 0;
             } else if (std::isfinite(gpsu)) {
                 f.utc = std::round(
                             (gpsu + pl.duration * static_cast<double>(i) / static_cast<double>(n)) *
@@ -277,7 +281,7 @@ void ParseGpmfPayload(const uint8_t* data, size_t size, double start, double dur
     ReadNest(data, data + size, 0, pl);
 }
 
-bool ReadGpmfTelemetry(const MappedFile& file, const TrackInfo& track, Telemetry& out,
+bool ReadGpmfTelemetry(const FileReader& file, const TrackInfo& track, Telemetry& out,
                        ReaderReport& report) {
     out = Telemetry{};
     out.source = TelemetrySource::kGpmf;
@@ -287,20 +291,19 @@ bool ReadGpmfTelemetry(const MappedFile& file, const TrackInfo& track, Telemetry
         report.Damage("GPMF track: " + why, track.stbl.start);
         return false;
     }
-    std::vector<uint8_t> buffer;
-    for (const TrackSample& s : samples) {
-        if (s.size > kMaxPayload) {
-            report.Damage("GPMF payload too large", s.offset);
-            continue;
-        }
-        buffer.resize(s.size);
-        if (s.size == 0) continue;
-        if (!file.ReadAt(s.offset, buffer.data(), s.size)) {
-            report.Damage("cannot read a GPMF payload", s.offset);
-            continue;
-        }
-        ParseGpmfPayload(buffer.data(), buffer.size(), s.start, s.duration, out, report, s.offset);
-    }
+    // Room for what the payloads can hold, so that the values are not copied as they grow:
+    // a 3-axis value takes 6 bytes or more, a position 20.
+    uint64_t bytes = 0;
+    for (const TrackSample& s : samples)
+        bytes += s.size;
+    out.g.reserve(static_cast<size_t>(std::min<uint64_t>(bytes / 8, kMaxSamples)));
+    out.gps.reserve(static_cast<size_t>(std::min<uint64_t>(bytes / 64, kMaxSamples)));
+    ForEachSampleData(
+        file, samples, kMaxPayload,
+        [&](const TrackSample& s, const uint8_t* data) {
+            ParseGpmfPayload(data, s.size, s.start, s.duration, out, report, s.offset);
+        },
+        [&](const char* why, uint64_t at) { report.Damage(std::string("GPMF ") + why, at); });
     return !out.gps.empty() || !out.g.empty();
 }
 

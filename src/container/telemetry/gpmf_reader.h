@@ -21,7 +21,7 @@ namespace quorva::telemetry {
 void ParseGpmfPayload(const uint8_t* data, size_t size, double start, double duration,
                       Telemetry& out, ReaderReport& report, uint64_t offset = 0);
 
-bool ReadGpmfTelemetry(const MappedFile& file, const TrackInfo& track, Telemetry& out,
+bool ReadGpmfTelemetry(const FileReader& file, const TrackInfo& track, Telemetry& out,
                        ReaderReport& report);
 
 }  // namespace quorva::telemetry

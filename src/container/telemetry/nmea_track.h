@@ -8,7 +8,7 @@
 
 namespace quorva::telemetry {
 
-bool ReadNmeaTrackTelemetry(const MappedFile& file, const TrackInfo& track, Telemetry& out,
+bool ReadNmeaTrackTelemetry(const FileReader& file, const TrackInfo& track, Telemetry& out,
                             ReaderReport& report);
 
 }  // namespace quorva::telemetry

@@ -96,7 +96,7 @@ bool DecodeFreeGpsBlock(const uint8_t* b, size_t n, TelemetryFix& fix,
 namespace {
 
 // Reads the block at offset; true when it is one.
-bool ReadBlock(const MappedFile& file, uint64_t offset, uint64_t size, double t, Telemetry& out,
+bool ReadBlock(const FileReader& file, uint64_t offset, uint64_t size, double t, Telemetry& out,
                ReaderReport& report) {
     if (size < kMinBlock || size > kMaxBlock || offset > file.Size() ||
         size > file.Size() - offset) {
@@ -120,7 +120,7 @@ bool ReadBlock(const MappedFile& file, uint64_t offset, uint64_t size, double t,
     return true;
 }
 
-bool ReadListed(const MappedFile& file, const BoxHeader& list, Telemetry& out,
+bool ReadListed(const FileReader& file, const BoxHeader& list, Telemetry& out,
                 ReaderReport& report) {
     std::vector<uint8_t> p;
     if (list.PayloadSize() < 8 || !ReadPayload(file, list, 8 + 8ull * kMaxListed, p)) {
@@ -143,7 +143,7 @@ bool ReadListed(const MappedFile& file, const BoxHeader& list, Telemetry& out,
 }
 
 // Searches one media data box for blocks.
-void ScanMediaData(const MappedFile& file, const BoxHeader& mdat, Telemetry& out,
+void ScanMediaData(const FileReader& file, const BoxHeader& mdat, Telemetry& out,
                    ReaderReport& report, size_t& found) {
     const std::string_view tag(kTag, 8);
     uint64_t pos = mdat.PayloadStart();
@@ -198,8 +198,8 @@ void ScanMediaData(const MappedFile& file, const BoxHeader& mdat, Telemetry& out
 
 }  // namespace
 
-bool ReadNovatekTelemetry(const MappedFile& file, const BoxHeader* moov, Telemetry& out,
-                          ReaderReport& report) {
+bool ReadNovatekTelemetry(const FileReader& file, const std::vector<BoxHeader>& top,
+                          const BoxHeader* moov, Telemetry& out, ReaderReport& report) {
     out = Telemetry{};
     out.source = TelemetrySource::kNovatek;
     BoxHeader list;
@@ -209,13 +209,8 @@ bool ReadNovatekTelemetry(const MappedFile& file, const BoxHeader* moov, Telemet
     out.gps.clear();
     out.g.clear();
     size_t found = 0;
-    uint64_t pos = 0;
-    for (int n = 0; n < 4096; ++n) {
-        BoxHeader box;
-        if (!ReadBoxHeader(file, pos, file.Size(), box, true)) break;
+    for (const BoxHeader& box : top)
         if (box.Is("mdat")) ScanMediaData(file, box, out, report, found);
-        pos = box.End();
-    }
     if (found == 0 && report.why.empty()) report.Damage("no GPS block", 0);
     return found > 0;
 }

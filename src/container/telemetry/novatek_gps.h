@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "container/telemetry/box_walk.h"
 #include "container/telemetry/reader_report.h"
@@ -27,8 +28,9 @@ bool DecodeFreeGpsBlock(const uint8_t* block, size_t size, TelemetryFix& fix,
                         std::optional<TelemetryG>& g);
 
 // Reads the blocks through the "gps " list of moov (null: none), else by searching the media
-// data. Blocks are a second apart. False when no block was read.
-bool ReadNovatekTelemetry(const MappedFile& file, const BoxHeader* moov, Telemetry& out,
-                          ReaderReport& report);
+// data boxes among top (the movie's top-level boxes). Blocks are a second apart. False when
+// no block was read.
+bool ReadNovatekTelemetry(const FileReader& file, const std::vector<BoxHeader>& top,
+                          const BoxHeader* moov, Telemetry& out, ReaderReport& report);
 
 }  // namespace quorva::telemetry

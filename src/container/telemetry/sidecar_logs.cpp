@@ -124,7 +124,7 @@ bool ReadNmeaLog(const std::string& path, double limitSeconds, Telemetry& out,
                  ReaderReport& report) {
     out = Telemetry{};
     out.source = TelemetrySource::kSidecar;
-    MappedFile file;
+    FileReader file;
     if (!file.Open(path)) {
         report.Damage("cannot open " + path, 0);
         return false;
@@ -170,7 +170,7 @@ bool ReadGpxTrack(const std::string& path, double limitSeconds, Telemetry& out,
                   ReaderReport& report) {
     out = Telemetry{};
     out.source = TelemetrySource::kSidecar;
-    MappedFile file;
+    FileReader file;
     if (!file.Open(path)) {
         report.Damage("cannot open " + path, 0);
         return false;

@@ -54,9 +54,11 @@ std::optional<Telemetry> ReadTelemetry(const std::string& moviePath, std::string
 // Fills store with one record per 100 ms over movieSeconds: positions and speed at their own
 // times, interpolated onto the records where they are sparser; G averaged over each record's
 // 100 ms, or interpolated onto it where G is sparser. GpsSample::time is the camera clock
-// (cameraStart + t); every sample's UTC stays in TelemetryFix. The store then works with
-// BuildFrameIndex and everything downstream as a recorder's drive data does. False, with why,
-// when there is nothing to fill (no positions and no G, or no length).
+// (cameraStart + t; the GPS time in local time when cameraStart is zero) and GpsSample::utc
+// the GPS time of the record, so that the two can be compared. Without G values zeros stand
+// in and the store's HasGValues() is false. The store then works with BuildFrameIndex and
+// everything downstream as a recorder's drive data does. False, with why, when there is
+// nothing to fill (no positions and no G, or no length).
 bool FillDriveDataStore(const Telemetry& t, double movieSeconds, const SystemTime& cameraStart,
                         DriveDataStore& store, std::string* why);
 

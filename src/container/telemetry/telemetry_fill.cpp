@@ -44,7 +44,8 @@ double Longitude(const TelemetryFix& f, double reference) {
 
 // The camera clock at seconds since 1970 (local time) with milliseconds.
 SystemTime ClockAt(double unixSeconds) {
-    if (!std::isfinite(unixSeconds)) return {};
+    // Beyond some 30,000 years either way no calendar is meant.
+    if (!std::isfinite(unixSeconds) || std::fabs(unixSeconds) > 1e12) return {};
     const double whole = std::floor(unixSeconds);
     SystemTime st = LocalTimeFromUnix(static_cast<int64_t>(whole));
     st.milliseconds = static_cast<uint16_t>(std::clamp((unixSeconds - whole) * 1000.0, 0.0, 999.0));
@@ -80,8 +81,8 @@ bool FillDriveDataStore(const Telemetry& t, double movieSeconds, const SystemTim
         return false;
     }
 
-    const size_t records = std::min<size_t>(
-        kMaxRecords, static_cast<size_t>(std::ceil(movieSeconds / kPeriod - 1e-9)));
+    const size_t records = static_cast<size_t>(std::clamp(std::ceil(movieSeconds / kPeriod - 1e-9),
+                                                          1.0, static_cast<double>(kMaxRecords)));
     const int64_t startUnix = cameraStart.IsZero() ? -1 : UnixFromLocalTime(cameraStart);
     std::vector<GpsSample> gps(records);
     std::vector<GSensorSample> g(records);

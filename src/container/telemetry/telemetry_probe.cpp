@@ -14,11 +14,12 @@ namespace quorva {
 namespace {
 
 using telemetry::BoxHeader;
+using telemetry::FileReader;
 
 constexpr uint64_t kHeadBytes = 64 << 10;
 
 // Whether the top-level "free" box holds the "gps " or "3gf " box of the BlackVue layout.
-bool HoldsBlackVueBoxes(const MappedFile& file, const BoxHeader& freeBox) {
+bool HoldsBlackVueBoxes(const FileReader& file, const BoxHeader& freeBox) {
     bool found = false;
     telemetry::ForEachBox(
         file, freeBox.PayloadStart(), freeBox.End(),
@@ -31,12 +32,12 @@ bool HoldsBlackVueBoxes(const MappedFile& file, const BoxHeader& freeBox) {
 }
 
 // Whether the first sample of a text track holds an NMEA sentence.
-bool TextTrackHoldsNmea(const MappedFile& file, const telemetry::TrackInfo& track) {
-    std::vector<telemetry::TrackSample> samples;
-    if (!telemetry::ReadTrackSamples(file, track, 1, samples, nullptr)) return false;
+bool TextTrackHoldsNmea(const FileReader& file, const telemetry::TrackInfo& track) {
+    telemetry::TrackSample first;
+    if (!telemetry::FirstTrackSample(file, track, first)) return false;
     char text[512];
-    const size_t n = std::min<size_t>(samples.front().size, sizeof text);
-    if (n == 0 || !file.ReadAt(samples.front().offset, text, n)) return false;
+    const size_t n = std::min<size_t>(first.size, sizeof text);
+    if (n == 0 || !file.ReadAt(first.offset, text, n)) return false;
     return telemetry::HoldsNmeaSentence(std::string_view(text, n));
 }
 
@@ -45,7 +46,7 @@ bool IsTextTrack(const telemetry::TrackInfo& t) {
            (t.format == "tx3g" || t.format == "text");
 }
 
-TelemetrySource ProbeMovie(const MappedFile& file) {
+TelemetrySource ProbeMovie(const FileReader& file) {
     bool blackVue = false, novatek = false;
     BoxHeader moov;
     bool haveMoov = false;
@@ -111,7 +112,7 @@ std::string_view TelemetrySourceName(TelemetrySource s) {
 
 TelemetrySource ProbeTelemetrySource(const std::string& moviePath) {
     {
-        MappedFile file;
+        FileReader file;
         if (file.Open(moviePath)) {
             const TelemetrySource s = ProbeMovie(file);
             if (s != TelemetrySource::kNone) return s;

@@ -34,7 +34,7 @@ struct MovieFacts {
     double createdUnix = NAN;  // creation time from "mvhd"
 };
 
-MovieFacts ReadMovieFacts(const MappedFile& file, const BoxHeader& moov) {
+MovieFacts ReadMovieFacts(const FileReader& file, const BoxHeader& moov) {
     MovieFacts facts;
     BoxHeader mvhd;
     uint8_t b[32];
@@ -62,23 +62,23 @@ double Radians(double d) {
     return d * kPi / 180.0;
 }
 
-// Speeds and headings from successive positions where the format gives none.
+// Speeds and headings from successive positions where the format gives none. Fixes lie
+// metres apart, so the plane through the two is exact enough (and needs one cosine).
 void CompleteFixes(std::vector<TelemetryFix>& fixes) {
     const TelemetryFix* prev = nullptr;
     for (TelemetryFix& f : fixes) {
         if (!f.valid) continue;
-        if (prev && f.t > prev->t) {
-            const double p1 = Radians(prev->lat), p2 = Radians(f.lat);
-            const double dp = p2 - p1, dl = Radians(f.lon - prev->lon);
-            const double a = std::sin(dp / 2) * std::sin(dp / 2) +
-                             std::cos(p1) * std::cos(p2) * std::sin(dl / 2) * std::sin(dl / 2);
-            const double metres = 2 * kEarthRadius * std::asin(std::min(1.0, std::sqrt(a)));
+        if (prev && f.t > prev->t && (!std::isfinite(f.speedKmh) || !std::isfinite(f.heading))) {
+            double dl = f.lon - prev->lon;
+            if (dl > 180) dl -= 360;
+            if (dl < -180) dl += 360;
+            const double north = Radians(f.lat - prev->lat) * kEarthRadius;
+            const double east =
+                Radians(dl) * kEarthRadius * std::cos(Radians((f.lat + prev->lat) / 2));
+            const double metres = std::hypot(north, east);
             if (!std::isfinite(f.speedKmh)) f.speedKmh = metres / (f.t - prev->t) * 3.6;
             if (!std::isfinite(f.heading) && metres > 0.5) {
-                const double y = std::sin(dl) * std::cos(p2);
-                const double x =
-                    std::cos(p1) * std::sin(p2) - std::sin(p1) * std::cos(p2) * std::cos(dl);
-                double h = std::atan2(y, x) * 180.0 / kPi;
+                double h = std::atan2(east, north) * 180.0 / kPi;
                 if (h < 0) h += 360.0;
                 f.heading = h;
             }
@@ -102,38 +102,19 @@ void CompleteFixes(std::vector<TelemetryFix>& fixes) {
 void Tidy(Telemetry& t) {
     std::erase_if(t.gps, [](const TelemetryFix& f) { return !std::isfinite(f.t); });
     std::erase_if(t.g, [](const TelemetryG& g) { return !std::isfinite(g.t); });
-    std::stable_sort(t.gps.begin(), t.gps.end(),
-                     [](const TelemetryFix& a, const TelemetryFix& b) { return a.t < b.t; });
-    std::stable_sort(t.g.begin(), t.g.end(),
-                     [](const TelemetryG& a, const TelemetryG& b) { return a.t < b.t; });
+    // Readers give their values in time order but for damaged files.
+    const auto byFixTime = [](const TelemetryFix& a, const TelemetryFix& b) { return a.t < b.t; };
+    const auto byGTime = [](const TelemetryG& a, const TelemetryG& b) { return a.t < b.t; };
+    if (!std::is_sorted(t.gps.begin(), t.gps.end(), byFixTime))
+        std::stable_sort(t.gps.begin(), t.gps.end(), byFixTime);
+    if (!std::is_sorted(t.g.begin(), t.g.end(), byGTime))
+        std::stable_sort(t.g.begin(), t.g.end(), byGTime);
     CompleteFixes(t.gps);
 }
 
 bool IsTextTrack(const TrackInfo& t) {
     return (t.handler == "text" || t.handler == "sbtl" || t.handler == "subt") &&
            (t.format == "tx3g" || t.format == "text");
-}
-
-bool HoldsBlackVueBoxes(const MappedFile& file) {
-    bool found = false;
-    ForEachBox(file, 0, file.Size(), [&](const BoxHeader& top) {
-        if (top.Is("free"))
-            ForEachBox(
-                file, top.PayloadStart(), top.End(),
-                [&](const BoxHeader& b) {
-                    found = found || b.Is("gps ") || b.Is("3gf ");
-                    return !found;
-                },
-                64);
-        return !found;
-    });
-    return found;
-}
-
-bool HeadHoldsFreeGps(const MappedFile& file) {
-    std::vector<char> head(static_cast<size_t>(std::min<uint64_t>(file.Size(), 64 << 10)));
-    return !head.empty() && file.ReadAt(0, head.data(), head.size()) &&
-           std::string_view(head.data(), head.size()).find("freeGPS ") != std::string_view::npos;
 }
 
 // Keeps the first reason for the answer.
@@ -154,14 +135,19 @@ bool Usable(Telemetry& t) {
 std::optional<Telemetry> ReadTelemetry(const std::string& moviePath, std::string* why) {
     Attempts attempts;
     Telemetry t;
-    MappedFile file;
+    FileReader file;
     double limit = INFINITY;
+    std::vector<BoxHeader> top;
+    BoxHeader moov;
+    bool haveMoov = false;
     if (file.Open(moviePath)) {
-        BoxHeader moov;
-        const bool haveMoov = FindMovieBox(file, moov);
+        top = TopLevelBoxes(file);
+        haveMoov = FindMovieBox(top, moov);
         MovieFacts facts;
         std::vector<TrackInfo> tracks;
         if (haveMoov) {
+            // Its boxes are walked in memory.
+            file.Hold(moov.start, moov.size);
             facts = ReadMovieFacts(file, moov);
             if (std::isfinite(facts.seconds)) limit = facts.seconds + kLimitMargin;
             tracks = ListTracks(file, moov);
@@ -169,14 +155,17 @@ std::optional<Telemetry> ReadTelemetry(const std::string& moviePath, std::string
         BoxHeader list;
         const bool listed =
             haveMoov && FindBox(file, moov.PayloadStart(), moov.End(), "gps ", list);
-        if (listed || HeadHoldsFreeGps(file)) {
+        if (listed) {
             ReaderReport r;
-            if (ReadNovatekTelemetry(file, haveMoov ? &moov : nullptr, t, r) && Usable(t)) return t;
+            if (ReadNovatekTelemetry(file, top, &moov, t, r) && Usable(t)) return t;
             attempts.Note("novatek", r);
         }
-        if (HoldsBlackVueBoxes(file)) {
+        if (const std::vector<BoxHeader> boxes = BlackVueBoxes(file, top); !boxes.empty()) {
+            // Their small boxes are walked in memory.
+            for (const BoxHeader& b : boxes)
+                file.Hold(b.start, b.size);
             ReaderReport r;
-            if (ReadBlackVueTelemetry(file, moviePath, limit, t, r) && Usable(t)) return t;
+            if (ReadBlackVueTelemetry(file, top, moviePath, limit, t, r) && Usable(t)) return t;
             attempts.Note("blackvue", r);
         }
         for (const TrackInfo& track : tracks) {
@@ -199,7 +188,7 @@ std::optional<Telemetry> ReadTelemetry(const std::string& moviePath, std::string
         if (!FindSidecar(moviePath, SidecarKind::kBlackVueGps).empty() ||
             !FindSidecar(moviePath, SidecarKind::kBlackVue3gf).empty()) {
             ReaderReport r;
-            if (ReadBlackVueTelemetry(file, moviePath, limit, t, r) && Usable(t)) return t;
+            if (ReadBlackVueTelemetry(file, top, moviePath, limit, t, r) && Usable(t)) return t;
             attempts.Note("blackvue", r);
         }
     }
@@ -213,15 +202,15 @@ std::optional<Telemetry> ReadTelemetry(const std::string& moviePath, std::string
         if (ReadGpxTrack(gpx, limit, t, r) && Usable(t)) return t;
         attempts.Note("gpx", r);
     }
-    // Novatek blocks without their list that do not start near the file's head.
+    // Novatek blocks without their list, found in the media data (the search gives up when
+    // the first 20 MiB hold none).
     if (file.IsOpen()) {
-        BoxHeader moov;
         BoxHeader list;
-        const bool listed = FindMovieBox(file, moov) &&
-                            FindBox(file, moov.PayloadStart(), moov.End(), "gps ", list);
-        if (!listed && !HeadHoldsFreeGps(file)) {
+        const bool listed =
+            haveMoov && FindBox(file, moov.PayloadStart(), moov.End(), "gps ", list);
+        if (!listed) {
             ReaderReport r;
-            if (ReadNovatekTelemetry(file, nullptr, t, r) && Usable(t)) return t;
+            if (ReadNovatekTelemetry(file, top, nullptr, t, r) && Usable(t)) return t;
         }
     }
     if (why) {

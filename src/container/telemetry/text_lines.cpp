@@ -8,7 +8,7 @@ namespace {
 constexpr size_t kPiece = 64 << 10;
 }
 
-TextLines::TextLines(const MappedFile& file, uint64_t start, uint64_t maxBytes)
+TextLines::TextLines(const FileReader& file, uint64_t start, uint64_t maxBytes)
     : file_(&file), pos_(start) {
     const uint64_t size = file.Size();
     end_ = start >= size ? start : start + std::min(maxBytes, size - start);

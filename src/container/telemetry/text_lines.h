@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/mapped_file.h"
+#include "container/telemetry/file_reader.h"
 
 namespace quorva::telemetry {
 
@@ -16,7 +16,7 @@ class TextLines {
     static constexpr size_t kMaxLine = 4096;
 
     // Lines of [start, start + maxBytes) of the open file.
-    TextLines(const MappedFile& file, uint64_t start, uint64_t maxBytes);
+    TextLines(const FileReader& file, uint64_t start, uint64_t maxBytes);
     // Lines of a text in memory.
     explicit TextLines(std::string_view text);
 
@@ -28,7 +28,7 @@ class TextLines {
 
   private:
     bool Fill();
-    const MappedFile* file_ = nullptr;
+    const FileReader* file_ = nullptr;
     uint64_t pos_ = 0, end_ = 0;
     std::vector<char> buffer_;
     std::string_view text_;  // the unread part of the buffer (or of the text in memory)

@@ -10,11 +10,11 @@ namespace {
 
 constexpr uint64_t kMaxTable = 64ull << 20;  // bytes of one sample table read at most
 
-bool Child(const MappedFile& file, const BoxHeader& parent, std::string_view type, BoxHeader& out) {
+bool Child(const FileReader& file, const BoxHeader& parent, std::string_view type, BoxHeader& out) {
     return FindBox(file, parent.PayloadStart(), parent.End(), type, out);
 }
 
-bool ReadTable(const MappedFile& file, const BoxHeader& stbl, std::string_view type,
+bool ReadTable(const FileReader& file, const BoxHeader& stbl, std::string_view type,
                std::vector<uint8_t>& out) {
     BoxHeader box;
     return Child(file, stbl, type, box) && ReadPayload(file, box, kMaxTable, out);
@@ -26,7 +26,7 @@ void Fail(std::string* why, const std::string& text) {
 
 }  // namespace
 
-std::vector<TrackInfo> ListTracks(const MappedFile& file, const BoxHeader& moov) {
+std::vector<TrackInfo> ListTracks(const FileReader& file, const BoxHeader& moov) {
     std::vector<TrackInfo> tracks;
     ForEachBox(file, moov.PayloadStart(), moov.End(), [&](const BoxHeader& trak) {
         if (!trak.Is("trak")) return true;
@@ -50,7 +50,7 @@ std::vector<TrackInfo> ListTracks(const MappedFile& file, const BoxHeader& moov)
     return tracks;
 }
 
-bool ReadTrackSamples(const MappedFile& file, const TrackInfo& track, size_t maxSamples,
+bool ReadTrackSamples(const FileReader& file, const TrackInfo& track, size_t maxSamples,
                       std::vector<TrackSample>& out, std::string* why) {
     out.clear();
     if (track.timescale == 0) return Fail(why, "the track has no time scale"), false;
@@ -125,6 +125,70 @@ bool ReadTrackSamples(const MappedFile& file, const TrackInfo& track, size_t max
         }
     }
     if (out.empty()) return Fail(why, "the track's samples lie outside the file"), false;
+    return true;
+}
+
+void ForEachSampleData(const FileReader& file, const std::vector<TrackSample>& samples,
+                       uint32_t maxSampleSize,
+                       const std::function<void(const TrackSample&, const uint8_t*)>& visit,
+                       const std::function<void(const char* why, uint64_t offset)>& onSkip) {
+    constexpr uint64_t kRun = 4u << 20;  // bytes read in one go at most
+    std::vector<uint8_t> buffer;
+    for (size_t i = 0; i < samples.size();) {
+        if (samples[i].size > maxSampleSize) {
+            onSkip("sample too large", samples[i].offset);
+            ++i;
+            continue;
+        }
+        // The run of samples that follow each other.
+        size_t j = i + 1;
+        uint64_t end = samples[i].offset + samples[i].size;
+        while (j < samples.size() && samples[j].offset == end && samples[j].size <= maxSampleSize &&
+               end + samples[j].size - samples[i].offset <= kRun) {
+            end += samples[j].size;
+            ++j;
+        }
+        buffer.resize(static_cast<size_t>(end - samples[i].offset));
+        if (!buffer.empty() && !file.ReadAt(samples[i].offset, buffer.data(), buffer.size())) {
+            onSkip("cannot read a sample", samples[i].offset);
+        } else {
+            for (size_t k = i; k < j; ++k)
+                visit(samples[k], buffer.data() + (samples[k].offset - samples[i].offset));
+        }
+        i = j;
+    }
+}
+
+bool FirstTrackSample(const FileReader& file, const TrackInfo& track, TrackSample& out) {
+    BoxHeader stsz, stco;
+    uint8_t b[16];
+    if (!Child(file, track.stbl, "stsz", stsz) || stsz.PayloadSize() < 12 ||
+        !file.ReadAt(stsz.PayloadStart(), b, std::min<uint64_t>(stsz.PayloadSize(), 16)))
+        return false;
+    uint32_t size = ReadBe32(b + 4);
+    if (ReadBe32(b + 8) == 0) return false;
+    if (size == 0) {
+        if (stsz.PayloadSize() < 16) return false;
+        size = ReadBe32(b + 12);
+    }
+    uint64_t offset = 0;
+    if (Child(file, track.stbl, "stco", stco)) {
+        if (stco.PayloadSize() < 12 || !file.ReadAt(stco.PayloadStart(), b, 12) ||
+            ReadBe32(b + 4) == 0)
+            return false;
+        offset = ReadBe32(b + 8);
+    } else if (Child(file, track.stbl, "co64", stco)) {
+        if (stco.PayloadSize() < 16 || !file.ReadAt(stco.PayloadStart(), b, 16) ||
+            ReadBe32(b + 4) == 0)
+            return false;
+        offset = ReadBe64(b + 8);
+    } else {
+        return false;
+    }
+    if (offset > file.Size() || size > file.Size() - offset) return false;
+    out = TrackSample{};
+    out.offset = offset;
+    out.size = size;
     return true;
 }
 

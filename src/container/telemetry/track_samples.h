@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ struct TrackInfo {
 };
 
 // The tracks of the movie box, in file order (at most 64).
-std::vector<TrackInfo> ListTracks(const MappedFile& file, const BoxHeader& moov);
+std::vector<TrackInfo> ListTracks(const FileReader& file, const BoxHeader& moov);
 
 struct TrackSample {
     uint64_t offset = 0;
@@ -31,7 +32,19 @@ struct TrackSample {
 // Every sample of the track whose data lies inside the file (at most maxSamples), in decoding
 // order. False, with why, when its tables are missing or damaged; samples read before the
 // damage are kept.
-bool ReadTrackSamples(const MappedFile& file, const TrackInfo& track, size_t maxSamples,
+bool ReadTrackSamples(const FileReader& file, const TrackInfo& track, size_t maxSamples,
                       std::vector<TrackSample>& out, std::string* why);
+
+// Hands the data of each sample (up to maxSampleSize bytes; larger ones are skipped) to
+// visit, reading samples that follow each other in the file in one go. onSkip is told of a
+// sample too large or unreadable (with its offset).
+void ForEachSampleData(const FileReader& file, const std::vector<TrackSample>& samples,
+                       uint32_t maxSampleSize,
+                       const std::function<void(const TrackSample&, const uint8_t*)>& visit,
+                       const std::function<void(const char* why, uint64_t offset)>& onSkip);
+
+// Where the track's first sample lies, from the first entries of its tables alone. False when
+// they are missing or it lies outside the file.
+bool FirstTrackSample(const FileReader& file, const TrackInfo& track, TrackSample& out);
 
 }  // namespace quorva::telemetry
