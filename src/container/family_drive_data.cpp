@@ -1,5 +1,6 @@
 #include "container/family_drive_data.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -65,8 +66,40 @@ bool LoadFamilyDriveData(const std::string& moviePath, DriveDataStore& store, st
         store.Clear();
         return false;
     }
+    if (store.HasGValues()) {
+        std::vector<GpsSample> gps = store.Gps();
+        std::vector<GSensorSample> g = store.GSensor();
+        MarkGEvents(g);
+        const float period = store.SamplePeriod();
+        store.LoadSamples(std::move(gps), std::move(g), period, true);
+    }
     store.SetPath(moviePath);
     return true;
+}
+
+void MarkGEvents(std::vector<GSensorSample>& records) {
+    if (records.empty()) return;
+    double median[3];
+    std::vector<double> values(records.size());
+    for (int axis = 0; axis < 3; ++axis) {
+        for (size_t i = 0; i < records.size(); ++i)
+            values[i] = axis == 0 ? records[i].g1 : axis == 1 ? records[i].g2 : records[i].g3;
+        auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+        std::nth_element(values.begin(), middle, values.end());
+        median[axis] = *middle;
+    }
+    for (GSensorSample& r : records) {
+        const double away[3] = {std::fabs(r.g1 - median[0]), std::fabs(r.g2 - median[1]),
+                                std::fabs(r.g3 - median[2])};
+        r.axis = 0;
+        double most = kFamilyEventG;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (std::isfinite(away[axis]) && away[axis] >= most) {
+                most = away[axis];
+                r.axis = axis + 1;
+            }
+        }
+    }
 }
 
 namespace {

@@ -20,8 +20,18 @@ class DriveDataStore;
 // recorder (whose drive data is its ".ADA" file).
 bool HasTelemetryDriveData(const std::string& moviePath);
 
+// How far (in g) a G value must depart from the recording's usual value on its axis (the
+// median) for the record to carry that axis's event mark, as a recorder marks the records
+// of an impact: the mark the graph's detectors and the event jumps find.
+constexpr double kFamilyEventG = 0.4;
+
+// Marks the records whose G departs by kFamilyEventG or more with the axis that departs
+// most (1 X, 2 Y, 3 Z); the others get no mark.
+void MarkGEvents(std::vector<GSensorSample>& records);
+
 // Loads the movie's telemetry into the store (path: the movie), its records stamped with the
-// camera clock from the recording's start. False, with the reason, when the movie has none.
+// camera clock from the recording's start and their G events marked (MarkGEvents). False,
+// with the reason, when the movie has none.
 bool LoadFamilyDriveData(const std::string& moviePath, DriveDataStore& store, std::string* why);
 
 // The file is the main camera of its recording (another family's rear or interior camera
