@@ -29,7 +29,7 @@ std::string DateText(const SystemTime& t) {
 
 SystemTime StartFrom(const FamilyName& name, const MovieHead& head, const std::string& path) {
     if (!name.start.IsZero()) return name.start;
-    if (head.creationSeconds) return CameraClockFromSeconds(*head.creationSeconds);
+    if (head.creationSeconds) return CameraClockOfMovieTime(name.family, *head.creationSeconds);
     return RecordingStartOf(name, path);  // the file's time
 }
 

@@ -2,6 +2,8 @@
 // filters, trips (a gap of more than 10 s after the previous recording's end starts a new
 // one), folders that mix families, and names that no family claims.
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -278,6 +280,9 @@ TEST(FamilyCatalogueTest, ChaptersAreOneRecordingsConsecutivePieces) {
 }
 
 TEST(FamilyCatalogueTest, ContentProbeDecidesMoviesThatNoNameClaims) {
+    // Such movies keep their creation time in UTC: the camera clock is local time.
+    setenv("TZ", "UTC", 1);
+    tzset();
     TempFolder dir;
     WriteTimedMovie(dir / "rides/street.mp4", 60, 1706688000);
     WriteTimedMovie(dir / "rides/logged.MOV", 60, 1706688000 + 7200);
