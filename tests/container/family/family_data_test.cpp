@@ -3,12 +3,14 @@
 // boxes or tracks from the telemetry writers), the camera's clock set 3 minutes fast.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -98,6 +100,69 @@ TEST_F(FamilyDataTest, TelemetryBecomesDriveDataWithTheClockOffsetAndTheBrakeMar
     EXPECT_FALSE(why.empty());
     EXPECT_EQ(ContentFamilyOf(Movie("street.mp4")), Family::kCamm);
     EXPECT_EQ(ContentFamilyOf(Movie("plain.mp4")), std::nullopt);
+}
+
+// Every family's movie loads as the viewer loads it (the same call), with its events and
+// its clock's offset. The clips are made at 12:34:56 UTC; the action camera takes its movie's
+// creation time for its own clock (as such cameras write local time there), so a clip made
+// by ffmpeg in UTC reads as nine hours slow in Tokyo.
+TEST_F(FamilyDataTest, EveryFamilysMovieBecomesDriveData) {
+    const tw::TempDir dir;
+    tw::DriveRecipe recipe;
+    recipe.seconds = kSeconds;
+    recipe.fixHz = 5;
+    recipe.gHz = 50;
+    const tw::Drive drive = tw::MakeDrive(recipe);
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string&)> add;
+        Family family;
+        double offset;
+        bool g = true;  // NMEA carries no G values
+    };
+    const Case cases[] = {
+        {"Record/20260301_213756_NF.mp4",
+         [&](const std::string& m) { return tw::AddBlackVue(m, drive, true, false); },
+         Family::kBlackVue, 180},
+        {"sidecars/20260301_213456_EF.mp4",
+         [&](const std::string& m) { return tw::AddBlackVue(m, drive, false, true); },
+         Family::kBlackVue, 0},
+        {"DCIM/100GOPRO/GX010001.MP4",
+         [&](const std::string& m) { return tw::AddGpmf(m, drive, false); }, Family::kGpmf, -32400},
+        {"camm/ride.mp4", [&](const std::string& m) { return tw::AddCamm(m, drive, true); },
+         Family::kCamm, 0},
+        {"text/ride.mov",
+         [&](const std::string& m) { return tw::AddNmeaTextTrack(m, drive, true); }, Family::kNmea,
+         0, false},
+        {"logs/ride.mp4",
+         [&](const std::string& m) {
+             return tw::WriteFile(m.substr(0, m.size() - 3) + "nmea", tw::NmeaLog(drive));
+         },
+         Family::kSidecar, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string movie = dir / c.name;
+        fs::create_directories(fs::path(movie).parent_path());
+        std::string error;
+        ASSERT_TRUE(tw::MakeClip(movie, kSeconds, &error)) << error;
+        ASSERT_TRUE(c.add(movie));
+        const std::optional<FamilyName> name = FamilyNameOf(movie, ContentFamilyOf);
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->family, c.family);
+        DriveDataStore store;
+        std::string why;
+        ASSERT_TRUE(LoadFamilyDriveData(movie, store, &why)) << why;
+        EXPECT_EQ(store.Gps().size(), 50u);
+        EXPECT_EQ(std::any_of(store.GSensor().begin(), store.GSensor().end(),
+                              [](const GSensorSample& g) { return g.axis == 1; }),
+                  c.g)
+            << "the brake";
+        const std::optional<double> offset =
+            ClockOffsetSeconds(store.Gps(), store.SamplePeriod(), RecordingStartOf(*name, movie));
+        ASSERT_TRUE(offset);
+        EXPECT_NEAR(*offset, c.offset, 0.5);
+    }
 }
 
 TEST(FamilyClockOffset, TextsAndRecordsWithoutGpsTime) {
