@@ -471,6 +471,8 @@ void PlaybackController::SetupData() {
     panels_.GraphSetRangeStep(ScaleIndexForMaxG(shown.maxG));
     if (shown.timeLapse == 'N') panels_.InfoSetTimeLapse(false);
     if (shown.timeLapse == 'T') panels_.InfoSetTimeLapse(true);
+    // A camera that gives GPS alone: the graph draws no curves of G values it never had.
+    if (!shown.hasG) panels_.GraphSetDrawData(false);
     if (otherFamily) {
         // GPS carries UTC beside the camera's clock: how far the clock is off.
         if (const std::optional<double> offset =
@@ -532,7 +534,11 @@ void PlaybackController::ShowPosition(int position) {
     pendingTarget_ = q;
     map_.SetPositionNumber(q);
     if (sample) {
-        panels_.InfoSetGValues(sample->g1, sample->g2, sample->g3);
+        // GPS without G (another camera's): the G fields show that there is none.
+        if (shown.hasG)
+            panels_.InfoSetGValues(sample->g1, sample->g2, sample->g3);
+        else
+            panels_.InfoSetGValues(kNoG, kNoG, kNoG);
         panels_.InfoSetStatusLetter(sample->status);
         if (const GpsSample* gps = sample->linkedGps) {
             double speed = kNoSpeed;

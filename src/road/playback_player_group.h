@@ -31,6 +31,7 @@ struct ShownDriveData {
     char timeLapse = 0;   // the header's marker: 'N' normal, 'T' time-lapse, else unknown
     std::span<const GpsSample> gps;  // the GPS records
     float samplePeriodMs = 100.0f;   // between records
+    bool hasG = true;  // the G values were measured (another camera may give GPS alone)
 };
 
 class PlaybackPlayerGroup {

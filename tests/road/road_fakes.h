@@ -47,6 +47,7 @@ class FakePlayers : public PlaybackPlayerGroup {
     std::vector<const GSensorSample*> frameIndex;
     double maxG = 0.0;
     char timeLapse = 'N';
+    bool hasG = true;
 
     // What was asked.
     std::vector<std::string> calls;
@@ -155,6 +156,7 @@ class FakeWindow : public PlaybackView, public PlaybackPanels, public PlaybackBr
     int graphFrames = 0;
     int graphRangeStep = -1;
     bool graphDrawData = false;
+    SystemTime startTime;
     int infoPosition = -1;
     double infoG[3] = {0, 0, 0};
     bool infoFix = false;
@@ -217,7 +219,7 @@ class FakeWindow : public PlaybackView, public PlaybackPanels, public PlaybackBr
     void GraphSetDrawData(bool on) override { graphDrawData = on; }
     void GraphRedraw() override {}
     void InfoReset() override { ++infoResets; }
-    void InfoSetStartTime(const SystemTime&) override {}
+    void InfoSetStartTime(const SystemTime& start) override { startTime = start; }
     void InfoSetTimeLapse(bool on) override { timeLapse = on; }
     void InfoSetFrameMs(float) override {}
     void InfoSetResolutionCode(int code) override { resolutionCode = code; }

@@ -141,6 +141,7 @@ ShownDriveData PlaybackPlayerGroupAdapter::Shown() {
     shown.timeLapse = store.IsLoaded() ? store.Header().timeLapse : 0;
     shown.gps = store.Gps();
     shown.samplePeriodMs = store.SamplePeriod();
+    shown.hasG = store.HasGValues();
     return shown;
 }
 
