@@ -18,6 +18,7 @@
 #include "appcore/ui_text.h"
 #include "browser/file_list_ctrl.h"
 #include "browser/filer_container_dlg.h"
+#include "container/family_drive_data.h"
 #include "map/map_dlg.h"
 #include "map/map_dlg_wrap.h"
 #include "map/map_tile_settings.h"
@@ -111,6 +112,8 @@ void CquorvaDlg::CreateChildren() {
         environment.removableVolumes = options_.startup->removableVolumes;
     else
         environment.removableVolumes = [] { return platform::RemovableVolumeRoots(); };
+    // Movies that no family's names claim belong to a family by their telemetry.
+    environment.contentFamily = ContentFamilyOf;
     browser_ = new CFilerContainerDlg(this, environment);
     browser_->setObjectName(QStringLiteral("file browser"));
     browser_->SetListener(this);

@@ -8,7 +8,7 @@
 namespace quorva {
 
 constexpr int kUiTextCount = 260;  // entries per slot
-constexpr int kUsedUiTexts = 232;  // entries 0..231 are used, 232..259 are empty
+constexpr int kUsedUiTexts = 235;  // entries 0..234 are used, 235..259 are empty
 // The clip export's texts (marks, button, dialog, messages).
 constexpr int kUiExportTitle = 188;
 constexpr int kUiExportButtonTip = 189;
@@ -54,6 +54,10 @@ constexpr int kUiExportNoSpace = 228;
 constexpr int kUiExportExists = 229;
 constexpr int kUiExportNoSub = 230;
 constexpr int kUiExportFps = 231;
+// The other camera families' texts.
+constexpr int kUiClockOffset = 232;      // the info panel's label of the camera clock's offset
+constexpr int kUiCsvClockOffset = 233;   // the CSV list's column of that offset
+constexpr int kUiJoinOtherFamily = 234;  // the join refuses another camera family's recordings
 
 constexpr int kJapaneseSlot = 0;
 constexpr int kEnglishSlot = 1;
@@ -69,9 +73,9 @@ constexpr int kUiMovieFiles = 179;    // the file dialog's filter of movies
 constexpr int kUiAllFiles = 180;      // ... and of every file
 constexpr int kUiMapZoomIn = 181;     // the map's zoom buttons
 constexpr int kUiMapZoomOut = 182;
-constexpr int kUiSpeedUnitGroup = 183;  // the settings dialog's speed unit frame
-constexpr int kUiVersionLine = 184;     // "version %s"
-constexpr int kUiCopyrightLine = 185;   // "Copyright (C) %s ..." (%s: the build year)
+constexpr int kUiSpeedUnitGroup = 183;         // the settings dialog's speed unit frame
+constexpr int kUiVersionLine = 184;            // "version %s"
+constexpr int kUiCopyrightLine = 185;          // "Copyright (C) %s ..." (%s: the build year)
 constexpr int kUiMapOffAsAdministrator = 186;  // the map stays off as root
 constexpr int kUiGpxControlCharacter = 187;    // a control character in a GPX track's name
 

@@ -193,8 +193,8 @@ const char* const kEnglishUiTexts[kUsedUiTexts] = {
     /* 184 */ "version %s",
     /* 185 */ "Copyright (C) %s The Quorva developers",
     /* 186 */
-    "The map is off while the viewer runs as the administrator (root): its browser\n"
-    "would run without its sandbox. Start the viewer as a normal user.",
+    ("The map is off while the viewer runs as the administrator (root): its browser\n"
+     "would run without its sandbox. Start the viewer as a normal user."),
     /* 187 */
     "The file name holds a control character, which a GPX file cannot hold.\nRename the file.",
     /* 188 */ "Export clip",
@@ -241,6 +241,10 @@ const char* const kEnglishUiTexts[kUsedUiTexts] = {
     /* 229 */ "A file or folder of that name exists already.",
     /* 230 */ "There is no sub camera movie: choose the main camera only.",
     /* 231 */ "%1 fps",
+    /* 232 */ "Clock",
+    /* 233 */ "Clock offset (s)",
+    /* 234 */
+    "Recordings of other cameras cannot be joined: only this recorder's own recordings can.",
 };
 
 }  // namespace quorva

@@ -50,7 +50,7 @@ struct NameFacts {
 
 NameFacts FactsOfName(const std::string& moviePath, TelemetrySource source) {
     std::optional<FamilyName> name =
-        IdentifyRecording(moviePath, [&](const std::string&) { return FamilyOfSource(source); });
+        FamilyNameOf(moviePath, [&](const std::string&) { return FamilyOfSource(source); });
     if (!name) {
         name = FamilyName{};
         name->channel = Channel::kOther;

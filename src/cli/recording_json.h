@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/json_writer.h"
+#include "container/family_drive_data.h"
 #include "recordings/families/recorder_family.h"
 #include "recordings/recording_entry.h"
 #include "recordings/recording_name.h"
@@ -121,6 +122,7 @@ inline int ParseSourceArgs(const std::vector<std::string>& args,
 inline SourceEnvironment CliSourceEnvironment() {
     SourceEnvironment env;
     env.removableVolumes = [] { return std::vector<std::string>{}; };
+    env.contentFamily = ContentFamilyOf;
     return env;
 }
 

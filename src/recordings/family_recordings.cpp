@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <tuple>
 
 #include "appcore/ui_text.h"
+#include "platform/file_identity.h"
 #include "recordings/families/movie_head.h"
 #include "recordings/folder_listing.h"
 
@@ -27,7 +29,7 @@ std::string DateText(const SystemTime& t) {
 
 SystemTime StartFrom(const FamilyName& name, const MovieHead& head, const std::string& path) {
     if (!name.start.IsZero()) return name.start;
-    if (head.creationSeconds) return CameraClockFromSeconds(*head.creationSeconds);
+    if (head.creationSeconds) return CameraClockOfMovieTime(name.family, *head.creationSeconds);
     return RecordingStartOf(name, path);  // the file's time
 }
 
@@ -42,7 +44,7 @@ std::vector<FamilyRecording> GatherFamilyRecordings(const std::vector<FamilyFold
         if ((file.attributes & kAttributeDirectory) != 0 || IsRecordingName(file.path)) continue;
         std::optional<FamilyName> name = ParseFamilyName(file.path);
         if (!name && contentProbe && IsFamilyMovieName(file.path))
-            name = IdentifyRecording(std::string(file.path), contentProbe);
+            name = FamilyNameOf(std::string(file.path), contentProbe);
         if (!name || name->family == Family::kRecorder) continue;
         auto& cameras = sets[{name->family, name->pairKey, name->chapter}];
         cameras.push_back({file.path, std::move(*name)});
@@ -222,6 +224,55 @@ std::string EntryTriggerLabel(const RecordingEntry& entry) {
     if (entry.family == 0) return TriggerLabel(entry.path);
     const std::optional<FamilyName> name = EntryFamilyName(entry);
     return name ? FamilyTriggerLabel(*name) : std::string();
+}
+
+namespace {
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+// The GPS and G files that cameras write beside a movie, by the movie's base name.
+void AddSidecars(const std::string& movie, std::vector<std::string>& files) {
+    const size_t dot = movie.rfind('.');
+    const size_t slash = movie.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return;
+    const std::string stem = movie.substr(0, dot + 1);
+    for (const char* extension :
+         {"gps", "GPS", "3gf", "3GF", "nmea", "NMEA", "log", "LOG", "gpx", "GPX"}) {
+        std::string path = stem + extension;
+        if (Exists(path)) files.push_back(std::move(path));
+    }
+}
+
+}  // namespace
+
+bool DeleteFamilyRecording(const RecordingEntry& entry, const RecordingFileOps& ops,
+                           const RecordingFiles& ticked) {
+    if (!ops.moveToTrash || platform::FileIdentityOf(entry.path) != ticked.movie) return false;
+    std::vector<std::string> files = {entry.path};
+    if (!entry.subPath.empty()) files.push_back(entry.subPath);
+    if (const std::optional<FamilyName> name = ParseFamilyName(entry.path);
+        name && name->family != Family::kRecorder) {
+        const RecorderFamily& family = FamilyById(name->family);
+        for (const Channel c :
+             {Channel::kFront, Channel::kRear, Channel::kInterior, Channel::kOther}) {
+            for (std::string& path : family.ChannelPaths(entry.path, c)) {
+                if (Exists(path)) files.push_back(std::move(path));
+            }
+        }
+    }
+    std::sort(files.begin(), files.end());
+    files.erase(std::unique(files.begin(), files.end()), files.end());
+    const size_t movies = files.size();
+    for (size_t i = 0; i < movies; ++i)
+        AddSidecars(files[i], files);
+    bool ok = true;
+    for (const std::string& path : files) {
+        if (Exists(path)) ok = ops.moveToTrash(path) && ok;
+    }
+    return ok;
 }
 
 RecordingEntry FamilyEntry(const FamilyRecording& recording) {

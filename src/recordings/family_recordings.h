@@ -68,6 +68,13 @@ std::string EntryTriggerLabel(const RecordingEntry& entry);
 // generic answer.
 std::optional<FamilyName> EntryFamilyName(const RecordingEntry& entry);
 
+// Deletes another camera family's recording (never retired, whatever the volume): the files
+// of all its cameras and the GPS and G files beside them go to the trash, when its movie is
+// still the file ticked (ticked.movie; otherwise nothing is touched and the answer is
+// false). True when every file that was there went.
+bool DeleteFamilyRecording(const RecordingEntry& entry, const RecordingFileOps& ops,
+                           const RecordingFiles& ticked);
+
 // A RecordingEntry for a gathered recording (id and class char left to the caller).
 RecordingEntry FamilyEntry(const FamilyRecording& recording);
 

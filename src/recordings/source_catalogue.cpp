@@ -60,8 +60,9 @@ struct SourceCatalogue::ScanMemo {
     std::string_view lastHandleFolder;
     const std::unique_ptr<platform::FolderHandle>* lastHandle = nullptr;
 
-    // Other families' recordings by folder.
+    // Other families' recordings by folder, and whether a listing may hold any.
     std::unordered_map<std::string, std::vector<FamilyRecording>> familyRecordings;
+    std::unordered_map<const FolderListing*, bool> mayHoldFamilies;
 
     void CloseFolders() {
         lastHandle = nullptr;
@@ -93,6 +94,14 @@ bool ContainsGroupName(std::string_view text) {
         if (text[at + 6] == '_' && digits(at, 6) && digits(at + 7, 4)) return true;
     }
     return false;
+}
+
+// A movie name that another family may claim (by its name or its content): not one of the
+// recorder's own, whose 30-character names have their '-' at position 4.
+bool MayBeOtherFamilyName(std::string_view name) {
+    if (name.size() == kRecordingNameLength && name[4] == '-' && IsRecordingName(name))
+        return false;
+    return IsFamilyMovieName(name);
 }
 
 RecordingEntry GroupEntry(const std::string& path) {
@@ -167,7 +176,7 @@ std::optional<RecordingEntry> SourceCatalogue::BuildEntry(const std::string& pat
     e.movieSize = *size;
     if (!IsRecordingName(path)) {
         // Another family's movie: its sub camera and start from what its family says.
-        if (std::optional<FamilyName> name = IdentifyRecording(path, env_.contentFamily)) {
+        if (std::optional<FamilyName> name = FamilyNameOf(path, env_.contentFamily)) {
             e.family = static_cast<uint8_t>(name->family);
             e.subPath = SubCameraPathOf(path);
             e.subSize = e.subPath.empty() ? 0 : RegularFileSize(e.subPath).value_or(0);
@@ -211,7 +220,7 @@ uint32_t SourceCatalogue::KindFlagsOfFolder(const std::string& folder, ScanMemo*
     for (const RecordingEntry& e : listing.entries) {
         if (!IsDirectory(e) && PassesRecordingTest(e, memo)) KindFlags(e.path, flags);
     }
-    if (HasFamilyRecordings(listing)) {
+    if (HasFamilyRecordings(listing, *memo)) {
         for (const FamilyRecording& r : FamilyRecordingsOf(folder, *memo))
             flags |= FamilyKindFlags(r.name);
     }
@@ -247,7 +256,7 @@ void SourceCatalogue::AddFolder(const std::string& folder, GroupNode* parent, bo
     }
     // Other families' recordings: their trips, then the folder's sub-folders (an event
     // folder inside a family's movie folder).
-    if (HasFamilyRecordings(listing)) {
+    if (HasFamilyRecordings(listing, *memo)) {
         std::map<std::string, int, std::less<>> groupsPerDate;
         GroupFamilyRecordings(folder, parent, GroupMode::kBuildTree, "", groupsPerDate, memo);
     }
@@ -338,16 +347,22 @@ void SourceCatalogue::GroupRecordings(const std::string& folder, GroupNode* pare
     if (mode == GroupMode::kBuildTree) finishBadge();
     // Other families' recordings in the same folder make trips, numbered on from the
     // recorder's groups of each date.
-    if (HasFamilyRecordings(listing))
+    if (HasFamilyRecordings(listing, *memo))
         GroupFamilyRecordings(folder, parent, mode, wantedGroup, groupsPerDate, memo);
 }
 
-bool SourceCatalogue::HasFamilyRecordings(const FolderListing& listing) {
+bool SourceCatalogue::HasFamilyRecordings(const FolderListing& listing, ScanMemo& memo) {
+    auto known = memo.mayHoldFamilies.find(&listing);
+    if (known != memo.mayHoldFamilies.end()) return known->second;
+    return memo.mayHoldFamilies[&listing] = HasFamilyRecordingNames(listing);
+}
+
+bool SourceCatalogue::HasFamilyRecordingNames(const FolderListing& listing) const {
     // A name that a family claims, or a movie that the content probe may claim.
     for (const RecordingEntry& e : listing.entries) {
         if (IsDirectory(e)) continue;
         const std::string_view name = listing.NameOf(e);
-        if (!IsFamilyMovieName(name) || IsRecordingName(name)) continue;
+        if (!MayBeOtherFamilyName(name)) continue;
         const std::optional<FamilyName> family = ParseFamilyName(name);
         if (family || env_.contentFamily) return true;
     }
@@ -607,9 +622,12 @@ void SourceCatalogue::Walk(const std::string& folder, int depth, bool layoutFirs
             folders.push_back(name);
         } else {
             ++filesCounted;
-            if (IsFamilyMovieName(name) && !IsRecordingName(name)) otherMovies.push_back(&item);
-            if (!IsMovPath(name)) continue;
+            if (!IsMovPath(name)) {
+                if (IsFamilyMovieName(name)) otherMovies.push_back(&item);
+                continue;
+            }
             const bool candidate = IsMainRecordingFileName(name);
+            if (!candidate && MayBeOtherFamilyName(name)) otherMovies.push_back(&item);
             anyCandidate = anyCandidate || candidate;
             movies.emplace_back(name, item.attributes, candidate);
         }

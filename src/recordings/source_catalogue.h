@@ -120,7 +120,8 @@ class SourceCatalogue {
     // Other families' recordings of a folder, gathered once per operation.
     const std::vector<struct FamilyRecording>& FamilyRecordingsOf(const std::string& folder,
                                                                   ScanMemo& memo);
-    bool HasFamilyRecordings(const FolderListing& listing);
+    bool HasFamilyRecordings(const FolderListing& listing, ScanMemo& memo);
+    bool HasFamilyRecordingNames(const FolderListing& listing) const;
     void GroupFamilyRecordings(const std::string& folder, GroupNode* parent, GroupMode mode,
                                const std::string& wantedGroup,
                                std::map<std::string, int, std::less<>>& groupsPerDate,

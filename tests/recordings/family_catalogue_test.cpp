@@ -2,6 +2,8 @@
 // filters, trips (a gap of more than 10 s after the previous recording's end starts a new
 // one), folders that mix families, and names that no family claims.
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -278,6 +280,9 @@ TEST(FamilyCatalogueTest, ChaptersAreOneRecordingsConsecutivePieces) {
 }
 
 TEST(FamilyCatalogueTest, ContentProbeDecidesMoviesThatNoNameClaims) {
+    // Such movies keep their creation time in UTC: the camera clock is local time.
+    setenv("TZ", "UTC", 1);
+    tzset();
     TempFolder dir;
     WriteTimedMovie(dir / "rides/street.mp4", 60, 1706688000);
     WriteTimedMovie(dir / "rides/logged.MOV", 60, 1706688000 + 7200);
@@ -306,6 +311,46 @@ TEST(FamilyCatalogueTest, ContentProbeDecidesMoviesThatNoNameClaims) {
     SourceCatalogue unprobed(NoDrives());
     unprobed.ScanSource(dir / "rides", kSourceFolder);
     EXPECT_TRUE(unprobed.Tree().Roots()[0]->children.empty());
+}
+
+TEST(FamilyCatalogueTest, DeleteTakesEveryCameraAndItsFilesToTheTrashOnlyWhileTicked) {
+    TempFolder dir;
+    const std::string f = dir / "Record/";
+    for (const char* name :
+         {"20240131_080000_EF.mp4", "20240131_080000_ERS.mp4", "20240131_080000_EI.mp4",
+          "20240131_080000_EF.gps", "20240131_080000_EF.3gf", "20240131_080100_NF.mp4",
+          "20240131_080100_NF.gps"})
+        WriteMovie(f + name);
+    std::vector<std::string> trashed;
+    RecordingFileOps ops;
+    ops.volumeRoot = [&](const std::string&) { return dir.str(); };
+    ops.setHidden = [](const std::string&) { return true; };
+    ops.moveToTrash = [&](const std::string& path) {
+        trashed.push_back(std::string(FileNameOf(path)));
+        std::filesystem::remove(path);
+        return true;
+    };
+    SourceCatalogue catalogue(NoDrives());
+    catalogue.ScanSource(dir / "Record", kSourceFolder);
+    const std::vector<RecordingEntry> all = catalogue.ListAllRecordings();
+    ASSERT_EQ(all.size(), 2u);
+    ASSERT_EQ(std::string(FileNameOf(all[0].subPath)), "20240131_080000_ERS.mp4");
+
+    // Changed since it was ticked: nothing is touched.
+    const RecordingFiles ticked = IdentifyRecording(all[0].path);
+    WriteMovie(all[0].path, 500);
+    EXPECT_FALSE(DeleteFamilyRecording(all[0], ops, ticked));
+    EXPECT_TRUE(trashed.empty());
+
+    ASSERT_TRUE(DeleteFamilyRecording(all[0], ops, IdentifyRecording(all[0].path)));
+    std::sort(trashed.begin(), trashed.end());
+    EXPECT_EQ(trashed, (std::vector<std::string>{"20240131_080000_EF.3gf", "20240131_080000_EF.gps",
+                                                 "20240131_080000_EF.mp4", "20240131_080000_EI.mp4",
+                                                 "20240131_080000_ERS.mp4"}));
+    EXPECT_TRUE(std::filesystem::exists(f + "20240131_080100_NF.gps"));
+    // A trash that refuses a file fails the delete.
+    ops.moveToTrash = [](const std::string&) { return false; };
+    EXPECT_FALSE(DeleteFamilyRecording(all[1], ops, IdentifyRecording(all[1].path)));
 }
 
 }  // namespace

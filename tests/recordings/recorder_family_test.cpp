@@ -159,18 +159,18 @@ TEST(RecorderFamilyNames, ContentDecidesTheFamilyOfOtherMovies) {
         if (path.find("named") != std::string::npos) return Family::kNovatek;  // not by content
         return std::nullopt;
     };
-    const std::optional<FamilyName> camm = IdentifyRecording("/f/street.mp4", probe);
+    const std::optional<FamilyName> camm = FamilyNameOf("/f/street.mp4", probe);
     ASSERT_TRUE(camm);
     EXPECT_EQ(camm->family, Family::kCamm);
     EXPECT_EQ(camm->channel, Channel::kFront);
     EXPECT_EQ(camm->pairKey, "street.mp4");
-    EXPECT_EQ(IdentifyRecording("/f/nmea.MOV", probe)->family, Family::kNmea);
-    EXPECT_FALSE(IdentifyRecording("/f/plain.mp4", probe));
-    EXPECT_FALSE(IdentifyRecording("/f/named.mp4", probe));
-    EXPECT_FALSE(IdentifyRecording("/f/street.txt", probe));  // not a movie: never probed
+    EXPECT_EQ(FamilyNameOf("/f/nmea.MOV", probe)->family, Family::kNmea);
+    EXPECT_FALSE(FamilyNameOf("/f/plain.mp4", probe));
+    EXPECT_FALSE(FamilyNameOf("/f/named.mp4", probe));
+    EXPECT_FALSE(FamilyNameOf("/f/street.txt", probe));  // not a movie: never probed
     // A name that a family claims is never probed.
     asked.clear();
-    EXPECT_EQ(IdentifyRecording("/f/2024_0131_083015_0001F.MP4", probe)->family, Family::kNovatek);
+    EXPECT_EQ(FamilyNameOf("/f/2024_0131_083015_0001F.MP4", probe)->family, Family::kNovatek);
     EXPECT_TRUE(asked.empty());
 }
 

@@ -93,8 +93,7 @@ bool IsFamilyMovieName(std::string_view path) {
     return family_names::HasExtension(FileNameOf(path), {"MP4", "MOV"});
 }
 
-std::optional<FamilyName> IdentifyRecording(const std::string& path,
-                                            const ContentFamilyProbe& probe) {
+std::optional<FamilyName> FamilyNameOf(const std::string& path, const ContentFamilyProbe& probe) {
     if (std::optional<FamilyName> name = ParseFamilyName(path)) return name;
     if (!probe || !IsFamilyMovieName(path)) return std::nullopt;
     const std::optional<Family> family = probe(path);
@@ -107,13 +106,18 @@ std::optional<FamilyName> IdentifyRecording(const std::string& path,
 SystemTime RecordingStartOf(const FamilyName& name, const std::string& path) {
     if (!name.start.IsZero()) return name.start;
     if (std::optional<MovieHead> head = ReadMovieHead(path); head && head->creationSeconds)
-        return CameraClockFromSeconds(*head->creationSeconds);
+        return CameraClockOfMovieTime(name.family, *head->creationSeconds);
     std::error_code ec;
     const auto written = std::filesystem::last_write_time(path, ec);
     if (ec) return {};
     const auto since = std::chrono::file_clock::to_sys(written);
     return LocalTimeFromUnix(
         std::chrono::duration_cast<std::chrono::seconds>(since.time_since_epoch()).count());
+}
+
+SystemTime CameraClockOfMovieTime(Family family, int64_t creationSeconds) {
+    return FamilyById(family).MovieTimeIsUtc() ? LocalTimeFromUnix(creationSeconds)
+                                               : CameraClockFromSeconds(creationSeconds);
 }
 
 CameraPair PairCameras(std::span<const Channel> present) {

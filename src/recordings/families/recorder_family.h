@@ -75,6 +75,10 @@ class RecorderFamily {
 
     // The name carries no start time: it is read from the movie (its creation time).
     virtual bool StartFromMovie() const { return false; }
+    // The movie's creation time is UTC, as the file format asks (the camera clock is then
+    // local time of the viewer's zone); otherwise it is the camera's own clock reading, as
+    // action cameras write it.
+    virtual bool MovieTimeIsUtc() const { return false; }
 
     // The path of the same recording's file of another camera (it need not exist); "" when
     // the family names no such file.
@@ -104,8 +108,7 @@ std::optional<FamilyName> ParseFamilyName(std::string_view path);
 using ContentFamilyProbe = std::function<std::optional<Family>(const std::string& path)>;
 
 // ParseFamilyName, else, for a movie (".MP4"/".MOV"), the content probe's family.
-std::optional<FamilyName> IdentifyRecording(const std::string& path,
-                                            const ContentFamilyProbe& probe);
+std::optional<FamilyName> FamilyNameOf(const std::string& path, const ContentFamilyProbe& probe);
 
 // A movie file name extension that other families' cameras write (".MP4", ".MOV", any case).
 bool IsFamilyMovieName(std::string_view path);
@@ -113,6 +116,9 @@ bool IsFamilyMovieName(std::string_view path);
 // The recording's start on the camera's clock: from the name, or for a family whose names
 // carry none, the movie's creation time (else the file's modification time, local).
 SystemTime RecordingStartOf(const FamilyName& name, const std::string& path);
+// The camera clock of a movie's creation time (seconds since 1970 as the movie holds them)
+// for the family: local time of a UTC time, or the reading as it stands.
+SystemTime CameraClockOfMovieTime(Family family, int64_t creationSeconds);
 
 // The camera of one recording that plays in the main slot, and the one for the sub slot:
 // front is the main camera, rear the sub camera, the interior camera when there is no rear.
