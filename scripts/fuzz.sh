@@ -16,7 +16,9 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-targets=(fuzz_box_reader fuzz_drive_data fuzz_settings fuzz_movie)
+targets=(fuzz_box_reader fuzz_drive_data fuzz_settings fuzz_telemetry_novatek
+         fuzz_telemetry_blackvue fuzz_telemetry_gpmf fuzz_telemetry_camm fuzz_telemetry_nmea
+         fuzz_telemetry_gpx fuzz_telemetry_movie fuzz_family_names fuzz_movie)
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUORVA_FUZZ=ON -DQUORVA_GUI=OFF -DQUORVA_TESTS=OFF -DQUORVA_BENCH=OFF >/dev/null
 cmake --build "$build" --target "${targets[@]}" fuzz_seeds -j "${QUORVA_JOBS:-2}"
@@ -30,6 +32,9 @@ if ! "$build/tests/fuzz/fuzz_seeds" "$seeds" "${QUORVA_PEER_MOVIES:-$build/peer-
   tail -20 "$build/seeds.log" >&2
   exit 1
 fi
+# The family names' target starts from the box reader's movies.
+mkdir -p "$seeds/fuzz_family_names"
+cp "$seeds/fuzz_box_reader"/* "$seeds/fuzz_family_names/" 2>/dev/null || true
 corpus_mp4="${QUORVA_CORPUS_DIR:-$root/../shared/corpus}/mp4"
 if [ -d "$corpus_mp4" ]; then
   cp "$corpus_mp4"/* "$seeds/fuzz_box_reader/" 2>/dev/null || true

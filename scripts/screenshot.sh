@@ -37,6 +37,12 @@
 #   update.png                the update notice: the demo card (with the marker file of the
 #                             firmware check) against an update server on the loopback address
 #                             that offers newer firmware, viewer and GPS data
+#   export-marks.png          an export's in and out marks across two recordings: the marked
+#                             stretch on the position slider, the export button's tooltip
+#   export-dialog.png, export-dialog-ja.png
+#                             the export dialog in English and in Japanese
+#   export-progress.png       the progress bar with the frames per second while it exports
+#   export-frame.png          a frame of the exported clip: both cameras and the overlay
 # Each picture is taken by a fresh viewer in an empty working directory (first-run settings),
 # in English unless the name says otherwise.
 set -euo pipefail
@@ -92,6 +98,11 @@ shoot slider-tip 1920x1080 slider-tip.png
 shoot preview 1920x1080 preview.png
 shoot settings 1920x1080 settings.png
 QUORVA_SHOT_LANG=ja_JP.UTF-8 shoot settings 1920x1080 settings-ja.png
+shoot marks 1920x1080 export-marks.png
+shoot export-dialog 1920x1080 export-dialog.png
+QUORVA_SHOT_LANG=ja_JP.UTF-8 shoot export-dialog 1920x1080 export-dialog-ja.png
+shoot export-progress 1920x1080 export-progress.png
+shoot export-frame 1920x1080 export-frame.png
 
 # The update notice: the card says which versions it has, the server offers newer ones.
 printf '[InternetShortcut]\r\nURL=http://127.0.0.1/\r\n' >"$work/demo-card/Velmora_download.url"

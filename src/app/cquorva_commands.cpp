@@ -65,7 +65,12 @@ void CquorvaDlg::OnCommand(int id) {
         case ID_EXPORT_CSV:
         case ID_EXPORT_GPX:
         case ID_EXPORT_GPX_GROUP:
+        case ID_EXPORT_CLIP:
             OnTaskCommand(id);
+            return;
+        case ID_MARK_IN:
+        case ID_MARK_OUT:
+            SetMark(id == ID_MARK_IN);
             return;
         case ID_SETTINGS:
             OnSettings();
@@ -160,6 +165,12 @@ bool CquorvaDlg::RoutePlaybackKey(QKeyEvent* event, bool fromTree) {
     if (!road_ || !startupDone_ || shutdown_.HasRun()) return false;
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
+    // I and O mark the frame on screen for an export.
+    if ((event->key() == Qt::Key_I || event->key() == Qt::Key_O) && !event->isAutoRepeat()) {
+        if (!road_->Started()) return false;
+        OnCommand(event->key() == Qt::Key_I ? ID_MARK_IN : ID_MARK_OUT);
+        return true;
+    }
     RoadSeam::Key key;
     switch (event->key()) {
         case Qt::Key_Space:

@@ -18,6 +18,7 @@
 #include "appcore/ui_text.h"
 #include "browser/file_list_ctrl.h"
 #include "browser/filer_container_dlg.h"
+#include "container/family_drive_data.h"
 #include "map/map_dlg.h"
 #include "map/map_dlg_wrap.h"
 #include "map/map_tile_settings.h"
@@ -47,12 +48,13 @@ struct ButtonArt {
     int tooltip;  // UI text
 };
 
-// In command order, ID_PLAY_STOP .. ID_MAP_TOGGLE.
+// In command order, ID_PLAY_STOP .. ID_MAP_TOGGLE, then ID_EXPORT_CLIP.
 constexpr ButtonArt kBottomArt[kBottomButtonCount] = {
-    {IDB_PLAY_STOP, 20}, {IDB_PLAY_PREV, 13},   {IDB_PLAY, 12},        {IDB_PLAY_SLOW, 17},
-    {IDB_PLAY_FAST, 4},  {IDB_PLAY_NEXT, 9},    {IDB_SNAPSHOT, 19},    {IDB_SAVE_JOINED, 1},
-    {IDB_ZOOM_MODE, 21}, {IDB_OPEN_SOURCE, 10}, {IDB_DELETE_FILES, 3}, {IDB_SETTINGS, 16},
-    {IDB_EXPORT_CSV, 2}, {IDB_MAP_TOGGLE, 150},
+    {IDB_PLAY_STOP, 20},   {IDB_PLAY_PREV, 13},   {IDB_PLAY, 12},
+    {IDB_PLAY_SLOW, 17},   {IDB_PLAY_FAST, 4},    {IDB_PLAY_NEXT, 9},
+    {IDB_SNAPSHOT, 19},    {IDB_SAVE_JOINED, 1},  {IDB_ZOOM_MODE, 21},
+    {IDB_OPEN_SOURCE, 10}, {IDB_DELETE_FILES, 3}, {IDB_SETTINGS, 16},
+    {IDB_EXPORT_CSV, 2},   {IDB_MAP_TOGGLE, 150}, {IDB_EXPORT_CLIP, kUiExportButtonTip},
 };
 // Close, maximise / restore, minimise, thumbnail toggle.
 constexpr ButtonArt kCaptionArt[kCaptionButtonCount] = {{IDB_WND_CLOSE, 0},
@@ -110,6 +112,8 @@ void CquorvaDlg::CreateChildren() {
         environment.removableVolumes = options_.startup->removableVolumes;
     else
         environment.removableVolumes = [] { return platform::RemovableVolumeRoots(); };
+    // Movies that no family's names claim belong to a family by their telemetry.
+    environment.contentFamily = ContentFamilyOf;
     browser_ = new CFilerContainerDlg(this, environment);
     browser_->setObjectName(QStringLiteral("file browser"));
     browser_->SetListener(this);

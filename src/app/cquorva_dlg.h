@@ -37,6 +37,7 @@
 #include "platform/qt/app_message_event.h"
 #include "player/player_group.h"
 #include "recordings/recording_name.h"
+#include "road/export_marks.h"
 #include "road/playback_buttons.h"
 #include "road/playback_command_ids.h"
 #include "skin/off_screen_dc.h"
@@ -44,6 +45,7 @@
 
 namespace quorva {
 
+class CExportDlg;
 class CFileSelectDlg;
 class CFilerContainerDlg;
 class CGSensorDlg;
@@ -89,6 +91,9 @@ enum MainCommandId : int {
     ID_LEAVE_FULL_SCREEN = command::ID_LEAVE_FULL_SCREEN,
     ID_EXPORT_GPX = command::ID_EXPORT_GPX,
     ID_EXPORT_GPX_GROUP = command::ID_EXPORT_GPX_GROUP,
+    ID_EXPORT_CLIP = command::ID_EXPORT_CLIP,
+    ID_MARK_IN = command::ID_MARK_IN,
+    ID_MARK_OUT = command::ID_MARK_OUT,
     ID_FILTER_0 = command::ID_FILTER_0,
     ID_FILTER_LAST = 38705,  // the range the filter handler accepts
 };
@@ -131,6 +136,8 @@ struct MainWindowOptions {
     FolderFunction pickTaskFolder;
     // Runs the file selection dialog (modally unless set); answers 1 for OK.
     std::function<int(CFileSelectDlg& dialog)> runFileSelect;
+    // Runs the clip export's dialog (modally unless set); answers 1 for Export.
+    std::function<int(CExportDlg& dialog)> runExportDialog;
     // What deletion does to the files: the desktop's (the card's volume, the trash, the FAT
     // hidden attribute) unless set.
     std::optional<RecordingFileOps> recordingFileOps;
@@ -220,6 +227,18 @@ class CquorvaDlg : public QWidget,
     // the user cancelled.
     std::string PickTaskFolder(const std::string& key, int titleText);
     int RunFileSelect(CFileSelectDlg& dialog);
+    int RunExportDialog(CExportDlg& dialog);
+
+    // The clip export's marks (cquorva_export.cpp): the in or out mark at the frame on screen
+    // of the started recording; the list's recordings; the marked stretch on the slider.
+    void SetMark(bool in);
+    void ClearMarks();
+    const ExportMarks& Marks() const { return marks_; }
+    std::vector<std::string> RowPaths();
+    std::string CurrentRecordingPath();
+    void UpdateMarkedSpan();
+    // Both marks make a stretch of the list and the export's task is installed.
+    bool ExportClipAllowed();
     RecordingFileOps DeleteOps() const;
     // Closes the players and forgets the current recording (before its files are deleted).
     void CloseOpenRecording();
@@ -408,6 +427,7 @@ class CquorvaDlg : public QWidget,
     RoadSeam* road_ = nullptr;
     TaskRunner tasks_;
     std::unique_ptr<ViewerTasks> viewerTasks_;
+    ExportMarks marks_;
     OnceSequence shutdown_;
     OnceSequence startup_;
     std::recursive_mutex mutexCache_;  // "hMutexCache": the catalogue and the current index

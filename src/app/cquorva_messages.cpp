@@ -113,6 +113,9 @@ void CquorvaDlg::OnSettingChanged(uintptr_t wParam, intptr_t lParam) {
 
 void CquorvaDlg::OnProgress(uintptr_t wParam, intptr_t lParam) {
     tasks_.OnProgress(wParam, lParam);
+    // A task that reports more than its share (the export's frames per second).
+    if (viewerTasks_ && progress_)
+        progress_->SetDetail(QString::fromStdString(viewerTasks_->ProgressDetail()));
 }
 
 void CquorvaDlg::OnSliderBegin(uintptr_t wParam, intptr_t lParam) {

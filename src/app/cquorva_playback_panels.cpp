@@ -73,6 +73,10 @@ void CquorvaPlaybackPanels::InfoSetRateText(const std::string& text) {
     info_.SetRateText(text);
 }
 
+void CquorvaPlaybackPanels::InfoSetClockOffset(const std::string& text) {
+    info_.SetClockOffset(text);
+}
+
 void CquorvaPlaybackPanels::InfoPaintNow() {
     info_.PaintNow();
 }

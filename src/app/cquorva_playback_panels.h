@@ -33,6 +33,7 @@ class CquorvaPlaybackPanels : public PlaybackPanels {
     void InfoSetVoltage(int tenths) override;
     void InfoSetStatusLetter(int letter) override;
     void InfoSetRateText(const std::string& text) override;
+    void InfoSetClockOffset(const std::string& text) override;
     void InfoPaintNow() override;
 
   private:

@@ -30,6 +30,8 @@ CquorvaPlaybackView::~CquorvaPlaybackView() {
 
 void CquorvaPlaybackView::SetSeekRange(int minimum, int maximum) {
     if (w_.seek_) w_.seek_->SetRange(minimum, maximum);
+    // A new recording's slider shows its part of the marked stretch.
+    w_.UpdateMarkedSpan();
 }
 
 void CquorvaPlaybackView::SetSeekPos(int position) {

@@ -132,6 +132,14 @@ bool CquorvaRoad::EndGuardBlocks() {
     return controller_->EndGuardBlocksNow();
 }
 
+int CquorvaRoad::CurrentIndex() const {
+    return controller_->CurrentIndex();
+}
+
+int CquorvaRoad::ShownPosition() const {
+    return controller_->Cursor();
+}
+
 bool CquorvaRoad::Started() const {
     return controller_->Started();
 }

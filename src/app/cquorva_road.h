@@ -35,6 +35,8 @@ class CquorvaRoad : public RoadSeam {
     bool PrepareTask(int commandId) override;
     void AfterTask(intptr_t result) override;
     bool EndGuardBlocks() override;
+    int CurrentIndex() const override;
+    int ShownPosition() const override;
     bool Started() const override;
     bool Opening() const override;
     void UpdateButtons() override;

@@ -294,6 +294,8 @@ void CquorvaDlg::ResetView() {
         GroupReleaseData(*players_);
         GroupClose(*players_);
     }
+    // The list goes: its marks with it.
+    ClearMarks();
     ShowDetachedContent();
     zoom_[0] = ZoomSettings{};
     zoom_[1] = ZoomSettings{};

@@ -42,6 +42,7 @@ void CquorvaDlg::SetTaskProgress(int percent) {
 
 void CquorvaDlg::HideTaskProgress() {
     progress_->hide();
+    progress_->SetDetail(QString());
 }
 
 void CquorvaDlg::ShowTaskCompleted() {
@@ -111,6 +112,8 @@ void CquorvaDlg::ApplyButtonStates(const PlaybackButtonStates& states) {
     const auto enabled = [&](int id) {
         if (id == ID_EXPORT_CSV || id == ID_SAVE_JOINED || id == ID_DELETE_FILES)
             return states.Enabled(id) && tasks_.HasTaskFor(id);
+        // The export goes with the source button, once both marks make a stretch.
+        if (id == ID_EXPORT_CLIP) return states.Enabled(ID_OPEN_SOURCE) && ExportClipAllowed();
         return states.Enabled(id);
     };
     for (CSkinButton* b : bottom_)

@@ -15,6 +15,7 @@
 #include "appcore/ui_text.h"
 #include "browser/file_select_dlg.h"
 #include "browser/filer_container_dlg.h"
+#include "recordings/family_recordings.h"
 
 namespace quorva {
 
@@ -56,7 +57,8 @@ class DeleteRun : public ViewerTaskRun {
                 cancelled = true;
                 break;
             }
-            if (DeleteRecording(e.path, ops_, files_[j]))
+            if (e.family != 0 ? DeleteFamilyRecording(e, ops_, files_[j])
+                              : DeleteRecording(e.path, ops_, files_[j]))
                 ++deleted_;
             else
                 failed_.emplace_back(FileNameOf(e.path));

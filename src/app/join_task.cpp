@@ -40,7 +40,10 @@ class JoinRun : public ViewerTaskRun {
             MarkJoined(window);
             return;
         }
-        if (result_.status != JoinStatus::kCancelled) window.ShowUserMessage(UiText(92), "ERROR");
+        if (result_.status == JoinStatus::kOtherFamily)
+            window.ShowUserMessage(UiText(kUiJoinOtherFamily), "ERROR");
+        else if (result_.status != JoinStatus::kCancelled)
+            window.ShowUserMessage(UiText(92), "ERROR");
     }
 
   private:
@@ -70,6 +73,11 @@ std::shared_ptr<ViewerTaskRun> PrepareJoin(CquorvaDlg& window) {
     {
         std::lock_guard<std::recursive_mutex> lock(window.MutexCache());
         group = browser->Catalogue().Catalogue();
+    }
+    // The join is the recorder's: another camera family's group is refused, with the reason.
+    if (std::any_of(group.begin(), group.end(), IsOtherFamilyRecording)) {
+        window.ShowUserMessage(UiText(kUiJoinOtherFamily), "ERROR");
+        return nullptr;
     }
     CFileSelectDlg dialog(&window);
     dialog.SetMessageFunction(

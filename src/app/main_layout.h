@@ -10,7 +10,7 @@
 
 namespace quorva {
 
-constexpr int kBottomButtonCount = 14;
+constexpr int kBottomButtonCount = 15;  // the fourteen of playback and the clip export
 constexpr int kCaptionButtonCount = 4;  // close, maximise / restore, minimise, thumbnail toggle
 
 struct MainLayout {

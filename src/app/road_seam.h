@@ -34,6 +34,9 @@ class RoadSeam {
     virtual void AfterTask(intptr_t result) = 0;
 
     virtual bool EndGuardBlocks() = 0;
+    // The current recording's row (-1 for none) and the position the panels show.
+    virtual int CurrentIndex() const { return -1; }
+    virtual int ShownPosition() const { return 0; }
     virtual bool Started() const = 0;
     virtual bool Opening() const = 0;
     // The enabled state of the buttons for the current slot states.

@@ -6,6 +6,7 @@
 
 #include "appcore/settings_store.h"
 #include "platform/qt/volumes.h"
+#include "recordings/families/recorder_family.h"
 #include "recordings/recording_name.h"
 #include "recordings/source_catalogue.h"
 
@@ -55,7 +56,7 @@ int SourceKindOfPath(const std::string& path, const StartupEnvironment& env) {
         }
         return kSourceFolder;
     }
-    return IsRecordingName(path) ? kSourceFile : kSourceNone;
+    return IsRecordingName(path) || ParseFamilyName(path) ? kSourceFile : kSourceNone;
 }
 
 StartupSource ChooseStartupSource(const std::string& commandLinePath,
@@ -88,7 +89,7 @@ StartupSource ChooseStartupSource(const std::string& commandLinePath,
         return source;
     }
     const std::string file = env.readSetting("SOURCE", "FILE");
-    if (!file.empty() && env.exists(file) && IsRecordingName(file)) {
+    if (!file.empty() && env.exists(file) && (IsRecordingName(file) || ParseFamilyName(file))) {
         source.path = file;
         source.kind = kSourceFile;
     }

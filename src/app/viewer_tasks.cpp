@@ -5,7 +5,8 @@
 namespace quorva {
 
 std::vector<int> ViewerTasks::Commands() {
-    return {ID_EXPORT_CSV, ID_SAVE_JOINED, ID_DELETE_FILES, ID_EXPORT_GPX, ID_EXPORT_GPX_GROUP};
+    return {ID_EXPORT_CSV, ID_SAVE_JOINED,      ID_DELETE_FILES,
+            ID_EXPORT_GPX, ID_EXPORT_GPX_GROUP, ID_EXPORT_CLIP};
 }
 
 TaskFunction ViewerTasks::Make(int commandId) {
@@ -24,6 +25,9 @@ TaskFunction ViewerTasks::Make(int commandId) {
         case ID_EXPORT_GPX:
         case ID_EXPORT_GPX_GROUP:
             run = PrepareGpxExport(window_, commandId == ID_EXPORT_GPX_GROUP);
+            break;
+        case ID_EXPORT_CLIP:
+            run = PrepareExportClip(window_);
             break;
         default:
             break;

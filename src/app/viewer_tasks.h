@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/worker_task.h"
@@ -25,6 +26,8 @@ class ViewerTaskRun {
     virtual intptr_t Work(TaskControl& control) = 0;
     // On the user-interface thread, after the thread has been joined.
     virtual void Finish(CquorvaDlg& window) = 0;
+    // What the progress bar shows beside the percentage (any thread may have moved it on).
+    virtual std::string ProgressDetail() const { return ""; }
 };
 
 class ViewerTasks {
@@ -38,6 +41,8 @@ class ViewerTasks {
     TaskFunction Make(int commandId);
     // After the end of the task made last (its thread has been joined).
     void AfterTask();
+    // The running task's detail for the progress bar ("" for none).
+    std::string ProgressDetail() const { return run_ ? run_->ProgressDetail() : ""; }
 
   private:
     CquorvaDlg& window_;
@@ -50,6 +55,8 @@ std::shared_ptr<ViewerTaskRun> PrepareJoin(CquorvaDlg& window);
 std::shared_ptr<ViewerTaskRun> PrepareDelete(CquorvaDlg& window);
 // The selected recording, or every recording of the selected group.
 std::shared_ptr<ViewerTaskRun> PrepareGpxExport(CquorvaDlg& window, bool wholeGroup);
+// The marked stretch as a composed clip with its report and originals.
+std::shared_ptr<ViewerTaskRun> PrepareExportClip(CquorvaDlg& window);
 
 // The progress callback of the cores, reporting through the task.
 ProgressCallback ProgressOf(TaskControl& control);

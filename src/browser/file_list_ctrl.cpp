@@ -227,7 +227,7 @@ void CFileListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& optio
     if (index.parent().isValid() || row < 0 || row >= RowCount()) return;
     const RecordingEntry& entry = rows_[static_cast<size_t>(row)];
     const QRect rect(0, option.rect.y(), viewport()->width(), option.rect.height());
-    const bool impact = IsImpactRow(entry.path);
+    const bool impact = IsImpactEntry(entry);
     painter->save();
     painter->fillRect(rect, ToQColor(RowBackground(impact, row == currentRow_)));
     painter->setPen(ToQColor(kRowFrame));

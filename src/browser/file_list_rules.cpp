@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "appcore/ui_text.h"
+#include "recordings/family_recordings.h"
 
 namespace quorva {
 
@@ -11,7 +12,7 @@ std::vector<RecordingEntry> FilterRows(const std::vector<RecordingEntry>& catalo
     std::vector<RecordingEntry> rows;
     rows.reserve(catalogue.size());
     for (const RecordingEntry& e : catalogue)
-        if (MatchesKindFilter(e.path, filter)) rows.push_back(e);
+        if (EntryMatchesKindFilter(e, filter)) rows.push_back(e);
     return rows;
 }
 
@@ -20,6 +21,12 @@ void SortRowsByColumn(std::vector<RecordingEntry>& rows, int column) {
                      [column](const RecordingEntry& a, const RecordingEntry& b) {
                          return ListColumnLess(column, a, b);
                      });
+}
+
+bool IsImpactEntry(const RecordingEntry& entry) {
+    if (entry.family == 0) return IsImpactRow(entry.path);
+    const std::optional<FamilyName> name = EntryFamilyName(entry);
+    return name && name->kind == RecordingKind::kEvent;
 }
 
 bool IsImpactRow(std::string_view path) {

@@ -34,6 +34,8 @@ void SortRowsByColumn(std::vector<RecordingEntry>& rows, int column);
 
 // An impact recording: 'G' at position 1 of the name and 'A', 'T' or 'P' at position 0.
 bool IsImpactRow(std::string_view path);
+// The same for a row of any family: another family's event recordings too.
+bool IsImpactEntry(const RecordingEntry& entry);
 
 // Background of a row: the current recording's row is grey (blue-grey for an impact
 // recording), any other row white (light cyan for an impact recording).

@@ -1,6 +1,7 @@
 #include "browser/source_selection.h"
 
 #include "appcore/settings_store.h"
+#include "recordings/families/recorder_family.h"
 #include "recordings/recording_name.h"
 
 namespace quorva {
@@ -73,7 +74,8 @@ void SourceSelection::ChooseFolder(const std::string& folder) {
 
 bool SourceSelection::ChooseFile(const std::string& file) {
     if (file.empty()) return true;
-    if (!IsRecordingName(file)) return false;
+    // A recording of the recorder or of another camera family.
+    if (!IsRecordingName(file) && !ParseFamilyName(file)) return false;
     filePath_ = file;
     SelectRow(kSourceRowFile);
     return true;

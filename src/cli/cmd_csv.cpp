@@ -35,9 +35,7 @@ int Csv(const std::vector<std::string>& args) {
     const std::string& outDir = positional[1];
     const int kind = SourceKindFor(source, kindArg, "csv");
     if (kind == 0) return 1;
-    SourceEnvironment env;
-    env.removableVolumes = [] { return std::vector<std::string>{}; };
-    SourceCatalogue catalogue(env);
+    SourceCatalogue catalogue(CliSourceEnvironment());
     catalogue.ScanSource(source, kind);
     const std::vector<RecordingEntry> list = catalogue.ListAllRecordings();
     CsvExportOptions options;

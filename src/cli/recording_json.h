@@ -10,13 +10,28 @@
 #include <vector>
 
 #include "cli/json_writer.h"
+#include "container/family_drive_data.h"
+#include "recordings/families/recorder_family.h"
 #include "recordings/recording_entry.h"
+#include "recordings/recording_name.h"
 #include "recordings/source_catalogue.h"
 
 namespace quorva::cli {
 
-// {"path","id","class_char","movie_size","sub_size","data_size"}; class_char is a one-letter
-// string, "" for none; sizes of -1 (group entries) are written as -1.
+// The sub camera's file of a recording: the recorder's partner when it is there, another
+// family's as the scan paired it; "" when there is none.
+inline std::string SubCameraFileOf(const RecordingEntry& e) {
+    if (e.family != 0) return e.subPath;
+    std::string sub = SubCameraPath(e.path);
+    if (e.subSize > 0 && e.subSize != UINT64_MAX) return sub;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(sub, ec) ? sub : std::string();
+}
+
+// {"path","id","class_char","movie_size","sub_size","data_size","family","sub"}; class_char
+// is a one-letter string, "" for none; sizes of -1 (group entries) are written as -1; family
+// is the recorder family's word ("recorder", "novatek", ...); sub the sub camera's file or
+// null.
 inline void WriteEntryJson(JsonWriter& json, const RecordingEntry& e) {
     auto size = [&](const char* key, uint64_t value) {
         if (value == UINT64_MAX)
@@ -32,6 +47,13 @@ inline void WriteEntryJson(JsonWriter& json, const RecordingEntry& e) {
     size("movie_size", e.movieSize);
     size("sub_size", e.subSize);
     size("data_size", e.dataSize);
+    json.Field("family", FamilyText(static_cast<Family>(e.family)));
+    const std::string sub = SubCameraFileOf(e);
+    json.Key("sub");
+    if (sub.empty())
+        json.Null();
+    else
+        json.String(sub);
     json.EndObject();
 }
 
@@ -100,6 +122,7 @@ inline int ParseSourceArgs(const std::vector<std::string>& args,
 inline SourceEnvironment CliSourceEnvironment() {
     SourceEnvironment env;
     env.removableVolumes = [] { return std::vector<std::string>{}; };
+    env.contentFamily = ContentFamilyOf;
     return env;
 }
 

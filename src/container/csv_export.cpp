@@ -48,7 +48,9 @@ std::string CsvTextCell(std::string_view text) {
 
 std::string CsvFileName(const std::vector<RecordingEntry>& list) {
     if (list.empty()) return "";
-    const SystemTime t = RecordingTimeFromName(list.front().path);
+    // Another family's start as the scan read it from its name or movie.
+    const SystemTime t = list.front().family != 0 ? list.front().startTime
+                                                  : RecordingTimeFromName(list.front().path);
     char name[64];
     std::snprintf(name, sizeof name, "Dv_%04u%02u%02u_%02u%02u%02u.csv", t.year, t.month, t.day,
                   t.hour, t.minute, t.second);
@@ -181,7 +183,8 @@ CsvExportResult ExportCsv(const std::vector<RecordingEntry>& list, const std::st
         result.status = CsvStatus::kCreateFailed;
         return result;
     }
-    const std::string header = CsvHeaderLine();
+    const bool offsetColumn = CsvHasClockOffsetColumn(list);
+    const std::string header = CsvHeaderLine(offsetColumn);
     if (!out.Write(header.data(), header.size())) {
         result.status = CsvStatus::kWriteFailed;
         return result;
@@ -193,7 +196,9 @@ CsvExportResult ExportCsv(const std::vector<RecordingEntry>& list, const std::st
             result.status = CsvStatus::kCancelled;
             break;
         }
-        const std::string row = CsvRow(list[i].path, options.row);
+        std::string row = list[i].family != 0 ? CsvFamilyRow(list[i], options.row, offsetColumn)
+                                              : CsvRow(list[i].path, options.row);
+        if (offsetColumn && list[i].family == 0) row.insert(row.size() - 2, ",");
         if (!out.Write(row.data(), row.size())) {
             result.status = CsvStatus::kWriteFailed;
             break;

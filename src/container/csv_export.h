@@ -45,6 +45,18 @@ std::string CsvTextCell(std::string_view text);
 // when its drive-data header or its movie cannot be read.
 std::string CsvRow(const std::string& path, const CsvRowOptions& options = {});
 
+// A list that holds another camera family's recordings has one more column: the camera
+// clock's offset from GPS time in whole seconds ("180": 3 minutes fast), empty where it is
+// not known (always for the
+// recorder's own recordings, whose drive data holds no GPS time of its own).
+bool CsvHasClockOffsetColumn(const std::vector<RecordingEntry>& list);
+std::string CsvHeaderLine(bool clockOffsetColumn);
+// The line of another family's recording: its start on the camera's clock, its kind as the
+// trigger, its movie's length, picture size and frame rate (the fallback row when the movie
+// cannot be read), and the clock-offset column when asked for.
+std::string CsvFamilyRow(const RecordingEntry& entry, const CsvRowOptions& options,
+                         bool clockOffsetColumn);
+
 enum class CsvStatus {
     kDone,
     kCancelled,     // stopped after a line; the file keeps the lines written

@@ -2,6 +2,7 @@
 // decoded header of a drive-data block. Plain values.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "recordings/system_time.h"
@@ -15,11 +16,14 @@ struct GpsSample {
     int32_t position = 0;  // record time in ms until the frame index is built, then frame number
     int32_t valid = 0;     // 1 when the status byte is 'A'
     const GSensorSample* linkedG = nullptr;  // set by the frame-index build
-    double latitude = 720.0;   // degrees, signed; 720.0 when the field holds no digit
-    double longitude = 720.0;  // degrees, signed; 720.0 when the field holds no digit
-    double speed = 32767.0;    // km/h; 32767.0 when the field holds no digit
-    double direction = 0.0;    // never decoded: always 0.0
-    SystemTime time;           // local date and time; all zero when it cannot be converted
+    double latitude = 720.0;                 // degrees, signed; 720.0 when the field holds no digit
+    double longitude = 720.0;                // degrees, signed; 720.0 when the field holds no digit
+    double speed = 32767.0;                  // km/h; 32767.0 when the field holds no digit
+    double direction = 0.0;                  // never decoded: always 0.0
+    SystemTime time;  // local date and time; all zero when it cannot be converted
+    // GPS time of the record in seconds since 1970 (UTC), NaN when unknown: recorders' drive
+    // data carries only local time; other cameras' GPS gives UTC beside the camera's clock.
+    double utc = NAN;
 };
 
 struct GSensorSample {

@@ -80,7 +80,8 @@ DriveDataStore::DriveDataStore(DriveDataStore&& other) noexcept
       abort_(other.abort_.load()),
       loaded_(std::exchange(other.loaded_, false)),
       indexed_(std::exchange(other.indexed_, false)),
-      samplePeriod_(other.samplePeriod_) {
+      samplePeriod_(other.samplePeriod_),
+      hasG_(std::exchange(other.hasG_, true)) {
     other.path_.clear();
 }
 
@@ -105,6 +106,7 @@ DriveDataStore& DriveDataStore::operator=(DriveDataStore&& other) noexcept {
     loaded_ = std::exchange(other.loaded_, false);
     indexed_ = std::exchange(other.indexed_, false);
     samplePeriod_ = other.samplePeriod_;
+    hasG_ = std::exchange(other.hasG_, true);
     return *this;
 }
 
@@ -136,6 +138,18 @@ bool DriveDataStore::Load(const std::string& path) {
     return true;
 }
 
+void DriveDataStore::LoadSamples(std::vector<GpsSample> gps, std::vector<GSensorSample> g,
+                                 float samplePeriodMs, bool hasG) {
+    FreeSamples();
+    CloseFile();
+    gps_ = std::move(gps);
+    g_ = std::move(g);
+    recordCount_ = static_cast<int32_t>(std::min<size_t>(gps_.size(), INT32_MAX));
+    samplePeriod_ = samplePeriodMs;
+    hasG_ = hasG;
+    loaded_ = true;
+}
+
 void DriveDataStore::FreeSamples() {
     gps_.clear();
     gps_.shrink_to_fit();
@@ -147,6 +161,7 @@ void DriveDataStore::FreeSamples() {
     maxG_ = 0.0;
     recordCount_ = 0;
     indexed_ = false;
+    hasG_ = true;
 }
 
 void DriveDataStore::Clear() {
@@ -171,6 +186,7 @@ bool DriveDataStore::MoveTo(DriveDataStore& target) {
     target.loaded_ = std::exchange(loaded_, false);
     target.indexed_ = std::exchange(indexed_, false);
     target.samplePeriod_ = samplePeriod_;
+    target.hasG_ = hasG_;
     FreeSamples();
     path_.clear();
     return !target.gps_.empty();

@@ -49,6 +49,14 @@ class DriveDataStore {
     // Open, decode the whole block, close the file. False (and an empty store) when the
     // file cannot be read or holds no "CSMDAT" block.
     bool Load(const std::string& path);
+    // Takes samples that come from elsewhere than a drive-data file (other cameras'
+    // telemetry), one GpsSample and one GSensorSample per record, sample period ms apart:
+    // the store is then loaded as after Load (path kept, no file open). hasG: whether the G
+    // values are measured (false: zeros standing in, so that the frame index works).
+    void LoadSamples(std::vector<GpsSample> gps, std::vector<GSensorSample> g, float samplePeriodMs,
+                     bool hasG);
+    // Whether the G values were measured (always for a drive-data file).
+    bool HasGValues() const { return hasG_; }
     // Frees the samples and the frame index, clears the header and the maximum.
     void FreeSamples();
     // Everything back to the state of a new store (the frame duration is kept).
@@ -118,6 +126,7 @@ class DriveDataStore {
     bool loaded_ = false;
     bool indexed_ = false;
     float samplePeriod_ = 100.0f;
+    bool hasG_ = true;
 };
 
 // Whether the file starts with "CSMDAT".

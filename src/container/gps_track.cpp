@@ -8,6 +8,7 @@
 
 #include "container/drive_data_block.h"
 #include "container/drive_data_store.h"
+#include "container/telemetry/telemetry.h"
 #include "recordings/recording_name.h"
 
 namespace quorva {
@@ -109,9 +110,37 @@ size_t GpsTrack::PointCount() const {
     return n;
 }
 
+namespace {
+
+// The positions of another camera's telemetry: UTC from its GPS.
+bool AppendTelemetryTrack(const std::string& moviePath, GpsTrack& track) {
+    const std::optional<Telemetry> t = ReadTelemetry(moviePath, nullptr);
+    if (!t) return false;
+    GpsTrackSegment segment;
+    for (const TelemetryFix& f : t->gps) {
+        if (!f.valid) {
+            if (!segment.empty()) track.segments.push_back(std::move(segment));
+            segment.clear();
+            continue;
+        }
+        GpsTrackPoint p;
+        p.latitude = f.lat;
+        p.longitude = f.lon;
+        p.speedKmh = std::isfinite(f.speedKmh) && f.speedKmh >= 0 ? f.speedKmh : -1.0;
+        p.unixMs = std::isfinite(f.utc) && f.utc >= 0 ? std::llround(f.utc * 1000.0) : -1;
+        segment.push_back(p);
+    }
+    if (!segment.empty()) track.segments.push_back(std::move(segment));
+    return true;
+}
+
+}  // namespace
+
 bool AppendRecordingTrack(const std::string& moviePath, GpsTrack& track) {
     std::vector<TrackRecord> records;
-    if (!ReadTrackRecords(DriveDataPath(moviePath), records)) return false;
+    // A recorder's drive-data file; for other cameras, their telemetry.
+    if (!ReadTrackRecords(DriveDataPath(moviePath), records))
+        return AppendTelemetryTrack(moviePath, track);
     const std::vector<int64_t> times = RecordTimes(records);
     GpsTrackSegment segment;
     for (size_t i = 0; i < records.size(); ++i) {

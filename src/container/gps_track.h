@@ -1,7 +1,8 @@
 // The GPS track of a drive: the positions of one or more recordings, read from their
 // drive-data files, as one track with one segment per recording, split where the fix is
 // lost. Times are UTC (the recorder's local time read as the viewer reads it, with its
-// correction); records of one second get their tenths from their place in the second.
+// correction; other cameras' GPS times as they are); records of one second get their tenths
+// from their place in the second.
 #pragma once
 
 #include <atomic>
@@ -31,8 +32,9 @@ struct GpsTrack {
 };
 
 // Appends the segments of one recording (path of its main movie) to the track: one per
-// stretch of records with a valid fix and a position in range. False when its drive-data
-// file cannot be read (nothing is appended then).
+// stretch of records with a valid fix and a position in range. A movie without a drive-data
+// file gives the fixes of its telemetry (other cameras, telemetry.h), with their GPS times.
+// False when neither can be read (nothing is appended then).
 bool AppendRecordingTrack(const std::string& moviePath, GpsTrack& track);
 
 enum class GpsTrackStatus {

@@ -1,5 +1,6 @@
 #include "container/join_recordings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -8,6 +9,7 @@
 #include "container/movie_writer.h"
 #include "container/video_track.h"
 #include "platform/output_file.h"
+#include "recordings/families/recorder_family.h"
 #include "recordings/recording_name.h"
 
 namespace quorva {
@@ -130,6 +132,13 @@ std::string JoinOutputPath(const std::vector<RecordingEntry>& selected, const st
     return out + std::string(FileNameOf(selected.front().path));
 }
 
+bool IsOtherFamilyRecording(const RecordingEntry& entry) {
+    if (entry.family != 0) return true;
+    if (IsRecordingName(entry.path)) return false;
+    const std::optional<FamilyName> name = ParseFamilyName(entry.path);
+    return name && name->family != Family::kRecorder;
+}
+
 const char* JoinStatusText(JoinStatus status) {
     switch (status) {
         case JoinStatus::kDone:
@@ -150,6 +159,8 @@ const char* JoinStatusText(JoinStatus status) {
             return "the recordings cannot be joined";
         case JoinStatus::kWriteFailed:
             return "the output cannot be written";
+        case JoinStatus::kOtherFamily:
+            return "only the recorder's own recordings can be joined, not another camera's";
     }
     return "";
 }
@@ -174,6 +185,11 @@ JoinResult JoinRecordings(const std::vector<RecordingEntry>& selected, const std
     JoinResult result;
     const auto cancelled = [&] { return options.running && !options.running->load(); };
     if (selected.empty()) return result;
+    if (std::any_of(selected.begin(), selected.end(), IsOtherFamilyRecording)) {
+        result.status = JoinStatus::kOtherFamily;
+        result.error = JoinStatusText(result.status);
+        return result;
+    }
     const size_t n = selected.size();
     result.moviePath = JoinOutputPath(selected, folder);
     const std::string dataOut = DriveDataPath(result.moviePath);

@@ -73,6 +73,7 @@ enum class JoinStatus {
     kOpenFailed,
     kMergeFailed,
     kWriteFailed,
+    kOtherFamily,  // a recording of another camera family (only the recorder's join)
 };
 
 struct JoinOptions {
@@ -100,7 +101,11 @@ struct JoinResult {
 // The output movie's path: the folder and the first recording's file name.
 std::string JoinOutputPath(const std::vector<RecordingEntry>& selected, const std::string& folder);
 
-// Joins the selected recordings in their order into folder.
+// Whether the recording is another camera family's (the join is the recorder's alone).
+bool IsOtherFamilyRecording(const RecordingEntry& entry);
+
+// Joins the selected recordings in their order into folder. Refuses (kOtherFamily, before
+// anything is read or written) when one of them is another camera family's.
 JoinResult JoinRecordings(const std::vector<RecordingEntry>& selected, const std::string& folder,
                           const JoinOptions& options);
 

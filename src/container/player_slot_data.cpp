@@ -1,6 +1,7 @@
 #include "container/player_slot_data.h"
 
 #include "container/drive_data_block.h"
+#include "container/family_drive_data.h"
 #include "recordings/recording_name.h"
 
 namespace quorva {
@@ -58,7 +59,9 @@ bool PlayerSlotData::LoadData(const std::string& moviePath, uint64_t frameCount,
             std::lock_guard<std::mutex> lock(pathMutex_);
             currentMovie_ = moviePath;
         }
-        const std::string drivePath = DriveDataPath(moviePath);
+        // Another family's movie carries its drive data in its telemetry.
+        const bool telemetry = HasTelemetryDriveData(moviePath);
+        const std::string drivePath = telemetry ? moviePath : DriveDataPath(moviePath);
         DriveDataStore& current = stores_[1];
         DriveDataStore& prefetched = stores_[2];
         if (prefetched.IsLoaded() && prefetched.Path() == drivePath) {
@@ -67,7 +70,11 @@ bool PlayerSlotData::LoadData(const std::string& moviePath, uint64_t frameCount,
         } else {
             prefetched.Clear();
             current.Clear();
-            if (HasDriveDataBlock(drivePath)) loaded = current.Load(drivePath);
+            if (telemetry)
+                loaded =
+                    IsMainCameraFile(moviePath) && LoadFamilyDriveData(moviePath, current, nullptr);
+            else if (HasDriveDataBlock(drivePath))
+                loaded = current.Load(drivePath);
         }
     }
     stores_[1].BuildFrameIndex(frameCount, frameStartsMs);
@@ -87,7 +94,10 @@ bool PlayerSlotData::Prefetch(const std::string& moviePath) {
     }
     prefetchBusy_.store(true);
     bool ok = true;
-    if (!moviePath.empty()) {
+    if (HasTelemetryDriveData(moviePath)) {
+        ok = IsMainCameraFile(moviePath) && LoadFamilyDriveData(moviePath, store, nullptr);
+        if (!ok) store.Clear();
+    } else if (!moviePath.empty()) {
         const std::string drivePath = DriveDataPath(moviePath);
         ok = HasDriveDataBlock(drivePath) && store.Load(drivePath);
         if (!ok) store.Clear();
@@ -169,6 +179,11 @@ std::vector<GpsSample>& GroupGpsTrack() {
 
 bool ReadGpsTrack(const std::vector<RecordingEntry>& entries, std::vector<GpsSample>& track) {
     for (const RecordingEntry& e : entries) {
+        // Another family's recording without telemetry adds nothing and stops nothing.
+        if (e.family != 0 || HasTelemetryDriveData(e.path)) {
+            AppendFamilyGpsTrack(e, track);
+            continue;
+        }
         const std::string drivePath = DriveDataPath(e.path);
         if (!HasDriveDataBlock(drivePath)) return false;
         DriveDataStore store;

@@ -131,6 +131,12 @@ void CInfoDlg::SetRateText(const std::string& text) {
     Invalidate();
 }
 
+void CInfoDlg::SetClockOffset(const std::string& text) {
+    if (state_.clockOffset == text) return;
+    state_.clockOffset = text;
+    Invalidate();
+}
+
 void CInfoDlg::Reset() {
     state_.Reset();
     Invalidate();

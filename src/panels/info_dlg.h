@@ -48,6 +48,8 @@ class CInfoDlg : public QWidget {
     void SetVoltage(int tenths);
     void SetStatusLetter(int letter);
     void SetRateText(const std::string& text);
+    // The camera clock's offset from GPS time ("+3:00"); "" hides it.
+    void SetClockOffset(const std::string& text);
 
     // No recording open: the fields go back to "no data".
     void Reset();

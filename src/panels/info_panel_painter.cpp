@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 
 #include "appcore/ui_text.h"
@@ -21,6 +22,7 @@ void InfoPanelState::Reset() {
     fixValid = false;
     voltage = -1;
     resolutionCode = 0;
+    clockOffset.clear();
 }
 
 static int Trunc(double v) {
@@ -123,6 +125,33 @@ void PaintDate(QPainter& p, const InfoPanelBoxes& b, const InfoPanelState& st,
             .intersected(b.date);
     p.setPen(kPlaceholderText);
     p.drawText(area, flags, sample);
+}
+
+// The camera clock's offset from GPS time, small, in the gap between the date's frame and
+// the rate's (the rate's whole box while no rate is shown): the label and the offset, in a
+// smaller type where they do not fit, the offset alone where even that does not fit.
+void PaintClockOffset(QPainter& p, const InfoPanelBoxes& b, const InfoPanelState& st,
+                      const PanelLook& look) {
+    if (st.clockOffset.empty()) return;
+    const int gap = ScaledLength(4, look.s);
+    const int left = b.date.right() + ScaledLength(5, look.s) + gap;
+    const int right =
+        st.rateText.empty() ? b.rate.right() : b.rate.left() - ScaledLength(6, look.s) - gap;
+    const QRect line(QPoint(left, b.date.top()), QPoint(right, b.date.bottom()));
+    if (line.width() <= 0) return;
+    const QString offset = Utf8(st.clockOffset);
+    QString text = Utf8(UiText(kUiClockOffset)) + QLatin1Char(' ') + offset;
+    QFont font = look.f10;
+    if (QFontMetrics(font).horizontalAdvance(text) > line.width()) {
+        if (font.pixelSize() > 0)
+            font.setPixelSize(std::max(1, font.pixelSize() * 85 / 100));
+        else
+            font.setPointSizeF(font.pointSizeF() * 0.85);
+    }
+    if (QFontMetrics(font).horizontalAdvance(text) > line.width()) text = offset;
+    p.setFont(font);
+    p.setPen(QColor(0xb8, 0xbe, 0xc6));
+    p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
 }
 
 // Left-aligned on the line of the date, so the two texts of the top row line up.
@@ -289,6 +318,7 @@ void PaintInfoPanel(QPainter& p, const QSize& size, const InfoPanelState& st, co
     if (!backdrop) PaintInfoBackdrop(p, size, st, look);
     const InfoPanelBoxes boxes(look.s, st.stretch);
     PaintDate(p, boxes, st, look);
+    PaintClockOffset(p, boxes, st, look);
     PaintRate(p, boxes, st, look);
     if (st.parkingTrace) {
         PaintVoltage(p, boxes, st, look);

@@ -34,6 +34,7 @@ struct InfoPanelState {
     int resolutionCode = 0;                 // 11: 720 lines, 12: 1080 lines
     int statusLetter = 'M';                 // 'R', 'r' or other
     std::string rateText;                   // UTF-8, empty at the normal rate
+    std::string clockOffset;  // the camera clock's offset from GPS time ("+3:00"), "" none
 
     // The reset of the panel (no recording open): speed, G values, position, status, fix,
     // voltage and resolution back to their "no data" values.

@@ -146,4 +146,47 @@ std::optional<uint64_t> FolderHandle::RegularFileSize(std::string_view name) con
     return SizeAt(fd_, cname);
 }
 
+RandomReadFile::~RandomReadFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool RandomReadFile::Take(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    size_ = 0;
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    size_ = static_cast<uint64_t>(st.st_size);
+    return true;
+}
+
+bool RandomReadFile::Open(const std::string& path) {
+    return Take(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+}
+
+bool RandomReadFile::OpenIn(const FolderHandle& folder, std::string_view name) {
+    char cname[NAME_MAX + 1];
+    if (folder.fd_ < 0 || !NameAsCString(name, cname)) return Take(-1);
+    return Take(::openat(folder.fd_, cname, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+}
+
+size_t RandomReadFile::ReadAt(uint64_t offset, void* buffer, size_t length) const {
+    if (fd_ < 0 || offset >= size_ || offset > static_cast<uint64_t>(INT64_MAX)) return 0;
+    size_t done = 0;
+    auto* out = static_cast<char*>(buffer);
+    while (done < length) {
+        const ssize_t n =
+            ::pread(fd_, out + done, length - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
 }  // namespace quorva::platform

@@ -58,7 +58,30 @@ class FolderHandle {
     std::optional<uint64_t> RegularFileSize(std::string_view name) const;
 
   private:
+    friend class RandomReadFile;
     int fd_ = -1;
+};
+
+// A regular file open for reads at any offset (a movie's boxes). Never blocks on special
+// files: anything but a regular file does not open.
+class RandomReadFile {
+  public:
+    RandomReadFile() = default;
+    ~RandomReadFile();
+    RandomReadFile(const RandomReadFile&) = delete;
+    RandomReadFile& operator=(const RandomReadFile&) = delete;
+
+    bool Open(const std::string& path);
+    bool OpenIn(const FolderHandle& folder, std::string_view name);
+    bool IsOpen() const { return fd_ >= 0; }
+    uint64_t Size() const { return size_; }
+    // Up to length bytes at the offset; the count read (0 at or past the end).
+    size_t ReadAt(uint64_t offset, void* buffer, size_t length) const;
+
+  private:
+    bool Take(int fd);
+    int fd_ = -1;
+    uint64_t size_ = 0;
 };
 
 }  // namespace quorva::platform

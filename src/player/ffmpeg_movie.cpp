@@ -277,9 +277,19 @@ void FfmpegMovie::DecodeAudio(AVPacket* packet) {
         if (got > 0) {
             const double ms =
                 audioFrame_->pts == AV_NOPTS_VALUE ? -1.0 : audioFrame_->pts * av_q2d(tb) * 1000.0;
+            if (ms >= 0.0) soundEndMs_ = ms + got * 1000.0 / info_.audioSampleRate;
             audioCallback_(audioBuffer_.data(), got, info_.audioChannels, info_.audioSampleRate,
                            ms);
         }
+    }
+}
+
+void FfmpegMovie::ReadSoundUntil(double untilMs) {
+    if (!format_ || !audio_ || !audioCallback_ || drained_) return;
+    while (soundEndMs_ < untilMs) {
+        if (av_read_frame(format_, packet_) < 0) break;
+        if (packet_->stream_index == audioIndex_ && audioEnabled_) DecodeAudio(packet_);
+        av_packet_unref(packet_);
     }
 }
 

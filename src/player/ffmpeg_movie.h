@@ -83,6 +83,9 @@ class FfmpegMovie {
 
     void SetAudioCallback(AudioCallback callback) { audioCallback_ = std::move(callback); }
     void SetAudioEnabled(bool on) { audioEnabled_ = on; }
+    // Reads on past the pictures wanted, decoding only the sound, until sound reaching
+    // untilMs has been handed on or the file ends (an export's sound after its last frame).
+    void ReadSoundUntil(double untilMs);
 
     // Frame index of a presentation time stamp of the video stream.
     int64_t PositionOfPts(int64_t pts) const;
@@ -119,6 +122,7 @@ class FfmpegMovie {
     bool bandsOn_ = true;
     AudioCallback audioCallback_;
     std::vector<int16_t> audioBuffer_;
+    double soundEndMs_ = -1.0;  // where the sound handed on last ends
     MovieInfo info_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "player/ffmpeg_slot_engine.h"
 #include "player/position_numbers.h"
+#include "recordings/families/recorder_family.h"
 #include "recordings/recording_name.h"
 
 namespace quorva {
@@ -28,7 +29,11 @@ int ForValidSlots(PlayerGroup& g, Call call) {
 }
 
 std::string PathForSlot(int i, const std::string& path) {
-    return i == 0 ? path : SubCameraPath(path);
+    if (i == 0) return path;
+    // Another family's recording: the camera that pairs with it, found beside it; else the
+    // recorder's partner by its name.
+    const std::optional<FamilyName> name = ParseFamilyName(path);
+    return name && name->family != Family::kRecorder ? SubCameraPathOf(path) : SubCameraPath(path);
 }
 
 }  // namespace

@@ -1,10 +1,21 @@
 #include "player/snapshot_naming.h"
 
 #include <cstdio>
+#include <optional>
+
+#include "recordings/families/recorder_family.h"
 
 namespace quorva {
 
 std::string SnapshotBaseName(std::string_view recordingPath) {
+    // Another family's recording: what names the recording (its time and number, without
+    // the camera) and the main camera's letter, so that the two cameras' pictures differ.
+    if (const std::optional<FamilyName> family = ParseFamilyName(recordingPath);
+        family && family->family != Family::kRecorder) {
+        std::string base = family->pairKey;
+        if (family->chapter > 0) base += "_" + std::to_string(family->chapter + 1);
+        return base + "-M";
+    }
     std::string_view name = recordingPath;
     const size_t slash = name.find_last_of('/');
     if (slash != std::string_view::npos) name.remove_prefix(slash + 1);

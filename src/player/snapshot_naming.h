@@ -10,7 +10,9 @@ namespace quorva {
 
 // The base name from the recording's file name: the name up to its first '.', less its first
 // five characters, then its first 14 characters and its last character.
-// AG__-240131-083015-000123M.MOV gives 240131-083015-M.
+// AG__-240131-083015-000123M.MOV gives 240131-083015-M. Another camera family's recording
+// gives what names the recording (its pair key, and the piece from the second on) and "-M":
+// 2024_0131_083015_0001PF.MP4 gives 2024_0131_083015_0001P-M.
 std::string SnapshotBaseName(std::string_view recordingPath);
 
 // folder + '/' (unless the folder already ends with one) + "<base>-%06d" + ".jpg". A negative

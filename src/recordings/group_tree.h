@@ -16,10 +16,11 @@ constexpr size_t kMaxTreeNodes = 1500;
 
 struct GroupNode {
     std::string text;
-    uint32_t badge = 0;     // kind flags of the node's recordings; 0 when none
-    bool isGroup = false;   // a date-and-run group (no folder on disk); else a folder node
-    bool expanded = false;  // set when the node was filled
-    uint64_t serial = 0;    // unique within the tree's life, for widgets that map nodes
+    uint32_t badge = 0;        // kind flags of the node's recordings; 0 when none
+    bool isGroup = false;      // a date-and-run group (no folder on disk); else a folder node
+    bool otherFamily = false;  // a group of another family's recordings (a trip)
+    bool expanded = false;     // set when the node was filled
+    uint64_t serial = 0;       // unique within the tree's life, for widgets that map nodes
     GroupNode* parent = nullptr;
     std::vector<std::unique_ptr<GroupNode>> children;
 

@@ -23,6 +23,11 @@ struct RecordingEntry {
     uint64_t movieSize = 0;   // byte size of the movie (read as 32 bits)
     uint64_t subSize = 0;     // byte size of the sub-camera partner, 0 when missing
     uint64_t dataSize = 0;    // byte size of the drive-data file, 0 when missing
+    // The recorder family (families/recorder_family.h Family): 0 for the recorder's own.
+    uint8_t family = 0;
+    // Another family's sub camera file as the scan paired it; "" when none (the recorder's
+    // partner follows from its name).
+    std::string subPath;
 };
 
 }  // namespace quorva

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "appcore/ascii_text.h"
+#include "recordings/family_recordings.h"
 #include "recordings/recording_name.h"
 
 namespace quorva {
@@ -59,6 +60,10 @@ struct SourceCatalogue::ScanMemo {
     std::string_view lastHandleFolder;
     const std::unique_ptr<platform::FolderHandle>* lastHandle = nullptr;
 
+    // Other families' recordings by folder, and whether a listing may hold any.
+    std::unordered_map<std::string, std::vector<FamilyRecording>> familyRecordings;
+    std::unordered_map<const FolderListing*, bool> mayHoldFamilies;
+
     void CloseFolders() {
         lastHandle = nullptr;
         lastHandleFolder = {};
@@ -89,6 +94,14 @@ bool ContainsGroupName(std::string_view text) {
         if (text[at + 6] == '_' && digits(at, 6) && digits(at + 7, 4)) return true;
     }
     return false;
+}
+
+// A movie name that another family may claim (by its name or its content): not one of the
+// recorder's own, whose 30-character names have their '-' at position 4.
+bool MayBeOtherFamilyName(std::string_view name) {
+    if (name.size() == kRecordingNameLength && name[4] == '-' && IsRecordingName(name))
+        return false;
+    return IsFamilyMovieName(name);
 }
 
 RecordingEntry GroupEntry(const std::string& path) {
@@ -161,6 +174,17 @@ std::optional<RecordingEntry> SourceCatalogue::BuildEntry(const std::string& pat
     RecordingEntry e;
     e.path = path;
     e.movieSize = *size;
+    if (!IsRecordingName(path)) {
+        // Another family's movie: its sub camera and start from what its family says.
+        if (std::optional<FamilyName> name = FamilyNameOf(path, env_.contentFamily)) {
+            e.family = static_cast<uint8_t>(name->family);
+            e.subPath = SubCameraPathOf(path);
+            e.subSize = e.subPath.empty() ? 0 : RegularFileSize(e.subPath).value_or(0);
+            e.startTime = RecordingStartOf(*name, path);
+            e.id = nextId_.fetch_add(1, std::memory_order_relaxed);
+            return e;
+        }
+    }
     e.subSize = PartnerSize(SubCameraPath(path), memo, true);
     e.dataSize = PartnerSize(DriveDataPath(path), memo, false);
     e.id = nextId_.fetch_add(1, std::memory_order_relaxed);
@@ -196,6 +220,10 @@ uint32_t SourceCatalogue::KindFlagsOfFolder(const std::string& folder, ScanMemo*
     for (const RecordingEntry& e : listing.entries) {
         if (!IsDirectory(e) && PassesRecordingTest(e, memo)) KindFlags(e.path, flags);
     }
+    if (HasFamilyRecordings(listing, *memo)) {
+        for (const FamilyRecording& r : FamilyRecordingsOf(folder, *memo))
+            flags |= FamilyKindFlags(r.name);
+    }
     return flags;
 }
 
@@ -226,8 +254,14 @@ void SourceCatalogue::AddFolder(const std::string& folder, GroupNode* parent, bo
                         recorderFolders, "", memo);
         return;
     }
-    // A plain folder: one node per sub-folder, entered on a card while the scan collects
-    // its groups.
+    // Other families' recordings: their trips, then the folder's sub-folders (an event
+    // folder inside a family's movie folder).
+    if (HasFamilyRecordings(listing, *memo)) {
+        std::map<std::string, int, std::less<>> groupsPerDate;
+        GroupFamilyRecordings(folder, parent, GroupMode::kBuildTree, "", groupsPerDate, memo);
+    }
+    // A plain folder: one node per sub-folder, entered on a card (a recorder's or another
+    // family's) while the scan collects its groups.
     std::vector<RecordingEntry> folders;
     for (const RecordingEntry& e : listing.entries) {
         if (IsDirectory(e)) folders.push_back(e);
@@ -236,7 +270,7 @@ void SourceCatalogue::AddFolder(const std::string& folder, GroupNode* parent, bo
     for (const RecordingEntry& e : folders) {
         if (depth >= kMaxFolderDepth || tree_.Full()) continue;
         GroupNode* node = tree_.Insert(parent, std::string(FileNameOf(e.path)), false);
-        if (recorderFolders && collectingGroups_) {
+        if ((recorderFolders || familyFolders_) && collectingGroups_) {
             AddFolder(e.path, node, recorderFolders, depth + 1, memo);
             const std::string read = MainSubfolderOr(e.path, memo);
             groupEntries_.push_back(GroupEntry(read));
@@ -311,6 +345,70 @@ void SourceCatalogue::GroupRecordings(const std::string& folder, GroupNode* pare
         }
     }
     if (mode == GroupMode::kBuildTree) finishBadge();
+    // Other families' recordings in the same folder make trips, numbered on from the
+    // recorder's groups of each date.
+    if (HasFamilyRecordings(listing, *memo))
+        GroupFamilyRecordings(folder, parent, mode, wantedGroup, groupsPerDate, memo);
+}
+
+bool SourceCatalogue::HasFamilyRecordings(const FolderListing& listing, ScanMemo& memo) {
+    auto known = memo.mayHoldFamilies.find(&listing);
+    if (known != memo.mayHoldFamilies.end()) return known->second;
+    return memo.mayHoldFamilies[&listing] = HasFamilyRecordingNames(listing);
+}
+
+bool SourceCatalogue::HasFamilyRecordingNames(const FolderListing& listing) const {
+    // A name that a family claims, or a movie that the content probe may claim.
+    for (const RecordingEntry& e : listing.entries) {
+        if (IsDirectory(e)) continue;
+        const std::string_view name = listing.NameOf(e);
+        if (!MayBeOtherFamilyName(name)) continue;
+        const std::optional<FamilyName> family = ParseFamilyName(name);
+        if (family || env_.contentFamily) return true;
+    }
+    return false;
+}
+
+const std::vector<FamilyRecording>& SourceCatalogue::FamilyRecordingsOf(const std::string& folder,
+                                                                        ScanMemo& memo) {
+    auto it = memo.familyRecordings.find(folder);
+    if (it != memo.familyRecordings.end()) return it->second;
+    const FolderListing& listing = Listing(folder, memo);
+    std::vector<FamilyFolderFile> files;
+    files.reserve(listing.entries.size());
+    for (const RecordingEntry& e : listing.entries) {
+        if (!IsDirectory(e)) files.push_back({e.path, e.attributes});
+    }
+    return memo.familyRecordings.emplace(folder, GatherFamilyRecordings(files, env_.contentFamily))
+        .first->second;
+}
+
+void SourceCatalogue::GroupFamilyRecordings(const std::string& folder, GroupNode* parent,
+                                            GroupMode mode, const std::string& wantedGroup,
+                                            std::map<std::string, int, std::less<>>& groupsPerDate,
+                                            ScanMemo* memo) {
+    const std::vector<FamilyRecording>& recordings = FamilyRecordingsOf(folder, *memo);
+    for (const FamilyTrip& trip : SplitTrips(recordings)) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "_%04d", ++groupsPerDate[trip.dateText]);
+        const std::string groupName = trip.dateText + suffix;
+        if (mode == GroupMode::kBuildTree) {
+            if (tree_.Full()) continue;
+            GroupNode* node = tree_.Insert(parent, groupName, true);
+            node->otherFamily = true;
+            node->badge = trip.badge;
+            if (collectingGroups_)
+                groupEntries_.push_back(GroupEntry(recordings[trip.members.front()].path));
+        } else if (groupName == wantedGroup) {
+            for (const size_t i : trip.members) {
+                ++counted_;
+                if (catalogue_.size() >= kMaxCatalogueEntries) continue;
+                RecordingEntry e = FamilyEntry(recordings[i]);
+                e.id = nextId_.fetch_add(1, std::memory_order_relaxed);
+                catalogue_.push_back(std::move(e));
+            }
+        }
+    }
 }
 
 // ---- the operations -------------------------------------------------------------------------
@@ -333,6 +431,14 @@ void SourceCatalogue::ScanSource(const std::string& pathIn, int kind) {
     recorderFolders_ = detection.recorderFolders;
     // The running scan's switch, as NameLess reads it.
     SetLayoutFoldersFirst(kind == kSourceDrive && recorderFolders_);
+    familyFolders_ = false;
+    if (kind == kSourceDrive || kind == kSourceFolder) {
+        for (const RecorderFamily* family : AllFamilies()) {
+            if (family->Id() == Family::kRecorder) continue;
+            for (const FamilyFolder& f : family->Folders())
+                familyFolders_ = familyFolders_ || Exists(JoinPath(path, f.path));
+        }
+    }
 
     collectingGroups_ = true;
     if (kind == kSourceDrive) {
@@ -369,8 +475,13 @@ bool SourceCatalogue::SelectFirstGroup() {
     const bool layoutFolder = first->text.find(layout.normal.movie.folder) != std::string::npos ||
                               first->text.find(layout.parking.movie.folder) != std::string::npos;
     if (layoutFolder && !first->children.empty() &&
-        ContainsGroupName(first->children.front()->text))
+        ContainsGroupName(first->children.front()->text)) {
         node = first->children.front().get();
+    } else if (!layoutFolder) {
+        // Another family's card or folder opens on its first trip.
+        GroupNode* group = tree_.Find([](const GroupNode& n) { return n.isGroup; });
+        if (group && group->otherFamily) node = group;
+    }
     selected_ = node;
     Fill(node, memo.get());
     return true;
@@ -503,6 +614,7 @@ void SourceCatalogue::Walk(const std::string& folder, int depth, bool layoutFirs
     // partner's name ends as its recording's does); the other files are only counted.
     std::vector<std::string_view> folders;
     std::vector<WalkedFile> movies;
+    std::vector<const FolderNames::Item*> otherMovies;  // maybe other families' recordings
     bool anyCandidate = false;
     for (const FolderNames::Item& item : listing.items) {
         const std::string_view name = listing.NameOf(item);
@@ -510,8 +622,12 @@ void SourceCatalogue::Walk(const std::string& folder, int depth, bool layoutFirs
             folders.push_back(name);
         } else {
             ++filesCounted;
-            if (!IsMovPath(name)) continue;
+            if (!IsMovPath(name)) {
+                if (IsFamilyMovieName(name)) otherMovies.push_back(&item);
+                continue;
+            }
             const bool candidate = IsMainRecordingFileName(name);
+            if (!candidate && MayBeOtherFamilyName(name)) otherMovies.push_back(&item);
             anyCandidate = anyCandidate || candidate;
             movies.emplace_back(name, item.attributes, candidate);
         }
@@ -536,6 +652,22 @@ void SourceCatalogue::Walk(const std::string& folder, int depth, bool layoutFirs
                   [](const WalkedFile& a, const WalkedFile& b) { return a.Compare(b) < 0; });
         // Below the top the caller puts the part in file-number order: start from it.
         AddWalkedRecordings(folder, listing.prefix, movies, depth > 0, memo, out);
+    }
+    if (!otherMovies.empty()) {
+        // Other families' recordings follow the recorder's, in the order they were made.
+        std::vector<std::string> paths;
+        paths.reserve(otherMovies.size());
+        for (const FolderNames::Item* item : otherMovies)
+            paths.push_back(listing.prefix + std::string(listing.NameOf(*item)));
+        std::vector<FamilyFolderFile> files;
+        files.reserve(paths.size());
+        for (size_t i = 0; i < paths.size(); ++i)
+            files.push_back({paths[i], otherMovies[i]->attributes});
+        for (const FamilyRecording& r : GatherFamilyRecordings(files, env_.contentFamily)) {
+            RecordingEntry& e = out.entries.emplace_back(FamilyEntry(r));
+            e.id = nextId_.fetch_add(1, std::memory_order_relaxed);
+            out.numbers.push_back(UINT64_MAX);
+        }
     }
     walking.pop_back();
 }
@@ -664,7 +796,7 @@ bool SourceCatalogue::ChooseStartSource(const std::string& folder, const std::st
         }
     }
     if (kind == kSourceNone) {
-        if (!file.empty() && Exists(file) && IsRecordingName(file)) {
+        if (!file.empty() && Exists(file) && (IsRecordingName(file) || ParseFamilyName(file))) {
             path = file;
             kind = kSourceFile;
         }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "recordings/families/recorder_family.h"
 #include "recordings/folder_listing.h"
 #include "recordings/group_tree.h"
 #include "recordings/recording_entry.h"
@@ -38,6 +40,9 @@ struct SourceEnvironment {
     std::function<bool(const std::string& path)> probe;
     // Runs after a card was scanned (the recorder update notice).
     std::function<void(const std::string& cardRoot)> onCardScanned;
+    // Which content-decided family a movie whose name no family claims belongs to (the
+    // telemetry probe). Empty: such movies are no recordings.
+    ContentFamilyProbe contentFamily;
 };
 
 class SourceCatalogue {
@@ -79,6 +84,9 @@ class SourceCatalogue {
     int Kind() const { return kind_; }
     int Layout() const { return layout_; }
     bool RecorderFolders() const { return recorderFolders_; }
+    // The source holds another family's card folders (DCIM/Movie, Record, ...): its folders
+    // are entered while it is scanned, as a recorder card's are.
+    bool FamilyFolders() const { return familyFolders_; }
 
   private:
     struct ScanMemo;
@@ -109,6 +117,15 @@ class SourceCatalogue {
     void AddWalkedRecordings(const std::string& folder, const std::string& prefix,
                              const std::vector<WalkedFile>& movies, bool numberOrder,
                              ScanMemo& memo, Walked& out);
+    // Other families' recordings of a folder, gathered once per operation.
+    const std::vector<struct FamilyRecording>& FamilyRecordingsOf(const std::string& folder,
+                                                                  ScanMemo& memo);
+    bool HasFamilyRecordings(const FolderListing& listing, ScanMemo& memo);
+    bool HasFamilyRecordingNames(const FolderListing& listing) const;
+    void GroupFamilyRecordings(const std::string& folder, GroupNode* parent, GroupMode mode,
+                               const std::string& wantedGroup,
+                               std::map<std::string, int, std::less<>>& groupsPerDate,
+                               ScanMemo* memo);
 
     SourceEnvironment env_;
     GroupTree tree_;
@@ -120,6 +137,7 @@ class SourceCatalogue {
     int kind_ = kSourceNone;
     int layout_ = 0;
     bool recorderFolders_ = false;
+    bool familyFolders_ = false;
     bool collectingGroups_ = false;
     int counted_ = 0;
     std::atomic<int32_t> nextId_{0};

@@ -19,8 +19,13 @@ inline constexpr int ID_DELETE_FILES = 38010;
 inline constexpr int ID_SETTINGS = 38011;
 inline constexpr int ID_EXPORT_CSV = 38012;
 inline constexpr int ID_MAP_TOGGLE = 38013;
+// The clip export of the marked stretch (the button after the map button).
+inline constexpr int ID_EXPORT_CLIP = 38014;
 inline constexpr int ID_ASPECT_TOGGLE = 38200;
 inline constexpr int ID_LEAVE_FULL_SCREEN = 38201;  // the full-screen menu's way out
+// The export's in and out marks at the frame on screen (the movie menu, keys I and O).
+inline constexpr int ID_MARK_IN = 38202;
+inline constexpr int ID_MARK_OUT = 38203;
 // The recording list's menu: the GPS track of the selected recording, of the selected group.
 inline constexpr int ID_EXPORT_GPX = 38400;
 inline constexpr int ID_EXPORT_GPX_GROUP = 38401;
@@ -31,6 +36,6 @@ inline constexpr int IDC_VOLUME_SLIDER = 38101;
 inline constexpr int IDC_PROGRESS_BAR = 38102;
 
 inline constexpr int kFirstBottomButton = ID_PLAY_STOP;
-inline constexpr int kBottomButtons = 14;  // ID_PLAY_STOP .. ID_MAP_TOGGLE
+inline constexpr int kBottomButtons = 14;  // ID_PLAY_STOP .. ID_MAP_TOGGLE (the playback rules')
 
 }  // namespace quorva::command

@@ -270,6 +270,7 @@ std::vector<PlaybackMenuItem> PlaybackController::MovieMenuItems(bool fullScreen
     in.rateCode = MainRate();
     in.keepAspect = in.mainValid ? players_.KeepAspect(0) : 0;
     in.fullScreen = fullScreen;
+    in.marks = started_;
     return BuildMovieMenu(in);
 }
 
@@ -308,7 +309,8 @@ bool PlaybackController::PrepareTask(int commandId) {
         players_.Prefetch("");
         return true;
     }
-    if (commandId == ID_EXPORT_GPX || commandId == ID_EXPORT_GPX_GROUP) {
+    if (commandId == ID_EXPORT_GPX || commandId == ID_EXPORT_GPX_GROUP ||
+        commandId == ID_EXPORT_CLIP) {
         // Also while a recording is still opening (the menu's click selected it): the task
         // only reads drive data; a started recording waits where it was.
         if (started_ && EndGuardBlocksNow()) return false;

@@ -6,6 +6,8 @@
 
 #include "appcore/settings_store.h"
 #include "appcore/ui_text.h"
+#include "container/family_drive_data.h"
+#include "recordings/family_recordings.h"
 #include "recordings/recording_name.h"
 #include "road/playback_rate_steps.h"
 #include "road/playback_recording_rules.h"
@@ -462,10 +464,19 @@ void PlaybackController::SetupData() {
     PlaybackSlotsLock lock(players_);
     SetSliderAndCursor(0);
     RecordingEntry& entry = catalogue_[static_cast<size_t>(currentIndex_)];
+    const bool otherFamily = entry.family != 0;
     if (IsRecordingName(entry.path)) {
         entry.startTime = RecordingTimeFromName(entry.path);
         panels_.InfoSetStartTime(entry.startTime);
+    } else if (otherFamily) {
+        // Another family's start on the camera's clock, as the scan read it.
+        if (entry.startTime.IsZero()) {
+            if (const std::optional<FamilyName> name = EntryFamilyName(entry))
+                entry.startTime = RecordingStartOf(*name, entry.path);
+        }
+        panels_.InfoSetStartTime(entry.startTime);
     }
+    panels_.InfoSetClockOffset("");
     if (!players_.ShowLoaded()) {
         mapData_ = false;
         UpdateMapVisibility();
@@ -475,6 +486,14 @@ void PlaybackController::SetupData() {
     panels_.GraphSetRangeStep(ScaleIndexForMaxG(shown.maxG));
     if (shown.timeLapse == 'N') panels_.InfoSetTimeLapse(false);
     if (shown.timeLapse == 'T') panels_.InfoSetTimeLapse(true);
+    // A camera that gives GPS alone: the graph draws no curves of G values it never had.
+    if (!shown.hasG) panels_.GraphSetDrawData(false);
+    if (otherFamily) {
+        // GPS carries UTC beside the camera's clock: how far the clock is off.
+        if (const std::optional<double> offset =
+                ClockOffsetSeconds(shown.gps, shown.samplePeriodMs, entry.startTime))
+            panels_.InfoSetClockOffset(ClockOffsetText(*offset));
+    }
 }
 
 // ---- The playback tick ----------------------------------------------------------------------
@@ -530,7 +549,11 @@ void PlaybackController::ShowPosition(int position) {
     pendingTarget_ = q;
     map_.SetPositionNumber(q);
     if (sample) {
-        panels_.InfoSetGValues(sample->g1, sample->g2, sample->g3);
+        // GPS without G (another camera's): the G fields show that there is none.
+        if (shown.hasG)
+            panels_.InfoSetGValues(sample->g1, sample->g2, sample->g3);
+        else
+            panels_.InfoSetGValues(kNoG, kNoG, kNoG);
         panels_.InfoSetStatusLetter(sample->status);
         if (const GpsSample* gps = sample->linkedGps) {
             double speed = kNoSpeed;

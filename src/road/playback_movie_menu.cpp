@@ -62,6 +62,10 @@ std::vector<PlaybackMenuItem> BuildMovieMenu(const MovieMenuInput& in) {
     }
     items.push_back(PlaybackMenuItem::Separator());
     items.push_back(Item(ID_SNAPSHOT, kTextSnapshot));
+    if (in.marks) {
+        items.push_back(Item(ID_MARK_IN, kUiMarkIn));
+        items.push_back(Item(ID_MARK_OUT, kUiMarkOut));
+    }
     items.push_back(Item(ID_SETTINGS, kTextSettings));
     items.push_back(PlaybackMenuItem::Separator());
     items.push_back(Item(ID_OPEN_SOURCE, kTextOpenSource));

@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
+#include "container/drive_data_samples.h"
 #include "panels/event_detectors.h"
 #include "player/picture_placement.h"
 
@@ -27,6 +29,9 @@ struct ShownDriveData {
     size_t gpsCount = 0;  // number of GpsSample records
     double maxG = 0.0;    // largest absolute G of the recording
     char timeLapse = 0;   // the header's marker: 'N' normal, 'T' time-lapse, else unknown
+    std::span<const GpsSample> gps;  // the GPS records
+    float samplePeriodMs = 100.0f;   // between records
+    bool hasG = true;  // the G values were measured (another camera may give GPS alone)
 };
 
 class PlaybackPlayerGroup {

@@ -111,6 +111,8 @@ class PlaybackPanels {
     virtual void InfoSetVoltage(int tenths) = 0;
     virtual void InfoSetStatusLetter(int letter) = 0;
     virtual void InfoSetRateText(const std::string& text) = 0;
+    // The camera clock's offset from GPS time ("+3:00"); "" when it is not known.
+    virtual void InfoSetClockOffset(const std::string& text) = 0;
     virtual void InfoPaintNow() = 0;  // drawn at once, not through a later repaint
 };
 

@@ -41,7 +41,14 @@ int CSkinProgressBarCtrl::FilledWidth(int clientWidth) const {
 }
 
 QString CSkinProgressBarCtrl::Label() const {
-    return QString::asprintf("%d %%", position_);
+    const QString percent = QString::asprintf("%d %%", position_);
+    return detail_.isEmpty() ? percent : percent + QStringLiteral("   ") + detail_;
+}
+
+void CSkinProgressBarCtrl::SetDetail(const QString& detail) {
+    if (detail == detail_) return;
+    detail_ = detail;
+    update();
 }
 
 QRect CSkinProgressBarCtrl::PlaceIn(const QRect& client) {
@@ -64,7 +71,8 @@ void CSkinProgressBarCtrl::paintEvent(QPaintEvent*) {
     painter.fillRect(done, FillColor());
     painter.fillRect(rest, RestColor());
 
-    const QRect labelRect(w / 2 - Scaled(50, s), 0, 2 * Scaled(50, s), h);
+    const int half = Scaled(detail_.isEmpty() ? 50 : 120, s);
+    const QRect labelRect(w / 2 - half, 0, 2 * half, h);
     const int flags = Qt::AlignCenter | Qt::TextSingleLine;
     painter.setFont(font());
     painter.save();

@@ -21,8 +21,10 @@ class CSkinProgressBarCtrl : public QWidget {
     // The filled width for a client width: int(W * position / (maximum - minimum)) when the
     // range spans at least 1, else 0; never more than W nor less than 0.
     int FilledWidth(int clientWidth) const;
-    // "%d %%" of the position.
+    // "%d %%" of the position, and the detail after it when one is set ("45 %   38 fps").
     QString Label() const;
+    void SetDetail(const QString& detail);
+    const QString& Detail() const { return detail_; }
 
     // The bar's place inside a window's client rectangle: its bottom 22 s pixels, 2 s in
     // from the left, right and bottom edges.
@@ -39,6 +41,7 @@ class CSkinProgressBarCtrl : public QWidget {
     int minimum_ = 0;
     int maximum_ = 100;
     int position_ = 0;
+    QString detail_;
 };
 
 }  // namespace quorva

@@ -121,6 +121,7 @@ constexpr std::array kTable = {
     SkinResource{IDB_INFO_FIELD_FRAME, "info_field_frame.svg", 100, 22, 1, M::kWhite},
     SkinResource{IDB_LOGO, "logo.svg", 452, 392, 1, M::kBlack},
     SkinResource{IDB_LOGO_OFFLINE, "logo_offline.svg", 452, 392, 1, M::kBlack},
+    SkinResource{IDB_EXPORT_CLIP, "button_export_clip.svg", 128, 32, 4, M::kNone},
 };
 
 static_assert(std::is_sorted(kTable.begin(), kTable.end(),

@@ -36,6 +36,7 @@ enum SkinResourceId : int {
     IDB_SETTINGS = 151,
     IDB_EXPORT_CSV = 137,
     IDB_MAP_TOGGLE = 357,
+    IDB_EXPORT_CLIP = 380,  // the clip export, after the map button
 
     // Caption buttons, 18 high: close 46, maximise / restore / minimise 26, thumbnail 150 wide.
     IDB_WND_CLOSE = 155,

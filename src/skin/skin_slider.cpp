@@ -70,6 +70,33 @@ void CSkinSliderCtrl::SetRange(int minimum, int maximum) {
     Render();
 }
 
+void CSkinSliderCtrl::SetMarkedSpan(int first, int last, bool firstTick, bool lastTick) {
+    if (first == markFirst_ && last == markLast_ && firstTick == markFirstTick_ &&
+        lastTick == markLastTick_)
+        return;
+    markFirst_ = first;
+    markLast_ = last;
+    markFirstTick_ = firstTick;
+    markLastTick_ = lastTick;
+    Render();
+}
+
+QColor CSkinSliderCtrl::MarkColor() {
+    return QColor(0xff, 0xb0, 0x20);
+}
+
+QRect CSkinSliderCtrl::MarkedRect() const {
+    if (!HasMarkedSpan() || RangeCount() <= 0) return {};
+    const int w = width();
+    const auto x = [&](long long value) {
+        const double f = static_cast<double>(value - minimum_) / static_cast<double>(RangeCount());
+        return static_cast<int>(w * std::clamp(f, 0.0, 1.0));
+    };
+    const int left = x(markFirst_);
+    const int right = std::max(left + 1, x(static_cast<long long>(markLast_) + 1));
+    return QRect(left, 0, right - left, std::max(1, played_.height()));
+}
+
 void CSkinSliderCtrl::SetPos(int position) {
     // Playing sets the position some thirty times a second, and most of them move nothing
     // by a whole pixel: those draw nothing.
@@ -206,6 +233,16 @@ void CSkinSliderCtrl::Render() {
         if (l.restSource > 0)
             painter->drawImage(QRect(l.playedWidth + 1, 0, l.restWidth, remaining_.height()),
                                remaining_, QRect(0, 0, l.restSource, remaining_.height()));
+        // The marked stretch: a band over the track and a tick at each mark.
+        if (const QRect band = MarkedRect(); !band.isEmpty()) {
+            QColor fill = MarkColor();
+            fill.setAlpha(170);
+            painter->fillRect(band, fill);
+            const int tick = std::max(3, Scaled(3, UiScale()));
+            if (markFirstTick_) painter->fillRect(QRect(band.left(), 0, tick, h), MarkColor());
+            if (markLastTick_)
+                painter->fillRect(QRect(band.right() + 1 - tick, 0, tick, h), MarkColor());
+        }
         const QImage& thumb = (dragging_ && !thumbPressed_.isNull()) ? thumbPressed_ : thumb_;
         painter->drawImage(l.thumb, thumb);
     }

@@ -33,6 +33,16 @@ class CSkinSliderCtrl : public QWidget {
     bool HasImages() const;
 
     void SetRange(int minimum, int maximum);
+    // A marked stretch over the track, values first..last (both included), with a tick at
+    // each end that is a mark; first > last: none.
+    void SetMarkedSpan(int first, int last, bool firstTick, bool lastTick);
+    bool HasMarkedSpan() const { return markFirst_ <= markLast_; }
+    int MarkedFirst() const { return markFirst_; }
+    int MarkedLast() const { return markLast_; }
+    // The span's pixels (empty without one).
+    QRect MarkedRect() const;
+    // The marks' colour over the track.
+    static QColor MarkColor();
     void SetPos(int position);  // redraws at once
     void Enable(bool enabled);
     int RangeMin() const { return minimum_; }
@@ -100,6 +110,10 @@ class CSkinSliderCtrl : public QWidget {
     COffScreenDC surface_;
     int minimum_ = 0;
     int maximum_ = 0;
+    int markFirst_ = 0;
+    int markLast_ = -1;
+    bool markFirstTick_ = false;
+    bool markLastTick_ = false;
     int position_ = 0;
     int valueUnderMouse_ = 0;
     QPoint pressPoint_;

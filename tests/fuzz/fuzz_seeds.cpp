@@ -7,11 +7,13 @@
 //   fuzz_seeds FOLDER [PEER_FOLDER]
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "cardwriter/movie_writer.h"
 #include "container_fixtures.h"
 #include "peer_movies.h"
+#include "telemetry_writers.h"
 
 using namespace quorva;
 using test::Bytes;
@@ -139,5 +141,65 @@ int main(int argc, char** argv) {
         "[SOURCE]\r\nFOLDER=/media/card\r\nFILE=\r\n");
     ini("\xEF\xBB\xBF[DISPLAY]\nZOOM = 1.5 \n; comment\n[GSENSOR]\nX=1\n");
     ini("KEY=before any section\n[BROKEN\n=novalue\n[]\n");
+
+    // Telemetry: each family's blocks, records, payloads and logs, and small movies that
+    // carry them (a movie in the recorder's layout, its telemetry added as the family adds
+    // it).
+    namespace tw = telemetry::test;
+    tw::DriveRecipe recipe;
+    recipe.seconds = 3;
+    recipe.fixHz = 2;
+    recipe.gHz = 5;
+    recipe.invalidFix = 1;
+    const tw::Drive trip = tw::MakeDrive(recipe);
+    const tw::TruthG* g0 = &trip.g.front();
+    for (tw::NovatekLayout layout : {tw::NovatekLayout::kTimeAt48, tw::NovatekLayout::kTimeAt16}) {
+        Bytes block = tw::NovatekBlock(trip.fixes.front(), g0, layout);
+        block.resize(256);
+        put("fuzz_telemetry_novatek", block);
+    }
+    const std::string text = tw::BlackVueNmea(trip, 1772368496000.0);
+    put("fuzz_telemetry_blackvue", Bytes(text.begin(), text.end()));
+    put("fuzz_telemetry_blackvue", tw::BlackVue3gf(trip));
+    put("fuzz_telemetry_gpmf", tw::GpmfPayload(trip, 0, 1, false));
+    put("fuzz_telemetry_gpmf", tw::GpmfPayload(trip, 1, 2, true));
+    const std::string log = tw::NmeaLog(trip);
+    put("fuzz_telemetry_nmea", Bytes(log.begin(), log.end()));
+    const std::string gpx = tw::GpxTrack(trip);
+    put("fuzz_telemetry_gpx", Bytes(gpx.begin(), gpx.end()));
+
+    test::MovieRecipe base;
+    base.tracks[0].frames = 30;
+    base.tracks[0].sampleBytes = 8;
+    base.udat = false;
+    const std::filesystem::path scratch = root / "scratch.mp4";
+    auto movie = [&](const char* target, const std::function<bool(const std::string&)>& add) {
+        test::WriteFile(scratch, test::MakeMovie(base));
+        if (add(scratch.string())) {
+            Bytes b = tw::ReadFile(scratch.string());
+            // Novatek blocks are 32 KiB of mostly zeros: keep the movie small.
+            put(target, b);
+        }
+    };
+    movie("fuzz_telemetry_novatek", [&](const std::string& m) {
+        return tw::AddNovatek(m, trip, tw::NovatekLayout::kTimeAt16, true);
+    });
+    movie("fuzz_telemetry_blackvue",
+          [&](const std::string& m) { return tw::AddBlackVue(m, trip, true, false); });
+    movie("fuzz_telemetry_movie",
+          [&](const std::string& m) { return tw::AddGpmf(m, trip, true); });
+    movie("fuzz_telemetry_movie",
+          [&](const std::string& m) { return tw::AddCamm(m, trip, true); });
+    movie("fuzz_telemetry_movie",
+          [&](const std::string& m) { return tw::AddNmeaTextTrack(m, trip, false); });
+    movie("fuzz_telemetry_movie", [&](const std::string& m) {
+        return tw::AddNovatek(m, trip, tw::NovatekLayout::kTimeAt48, true);
+    });
+    std::filesystem::remove(scratch);
+    // camm samples: a full fix and an acceleration (the first byte: creation time known).
+    Bytes camm = {1, 0, 0, 3, 0};
+    for (int i = 0; i < 12; ++i)
+        camm.push_back(static_cast<uint8_t>(i * 7));
+    put("fuzz_telemetry_camm", camm);
     return 0;
 }

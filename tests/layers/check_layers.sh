@@ -16,16 +16,26 @@ if [ -n "$above_app" ]; then
   status=1
 fi
 
-# The cores and the platform layer's POSIX part; their qt/ folders are the Qt adapters.
-for dir in appcore recordings container road platform; do
+# The cores and the platform layer's POSIX part; their qt/ folders are the Qt adapters (the
+# export's encoder/ folder is its part on FFmpeg and Qt).
+for dir in appcore recordings container road platform export; do
   qt=$(grep -rln --include='*.h' --include='*.cpp' -E '#include <Q|#include "platform/qt/' \
-         "$src/$dir" | grep -v "^$src/$dir/qt/")
+         "$src/$dir" | grep -v -e "^$src/$dir/qt/" -e "^$src/$dir/encoder/")
   if [ -n "$qt" ]; then
     echo "src/$dir (standard library only) includes Qt:"
     echo "$qt" | sed 's/^/  /'
     status=1
   fi
 done
+
+# The export's core uses neither FFmpeg nor a widget folder.
+core=$(grep -rln --include='*.h' --include='*.cpp' -E '#include <lib(av|sw)|#include "(skin|panels/info_panel_painter|player/(ffmpeg|band|picture))' \
+         "$src/export" | grep -v "^$src/export/encoder/")
+if [ -n "$core" ]; then
+  echo "src/export (standard library only) includes FFmpeg or widgets:"
+  echo "$core" | sed 's/^/  /'
+  status=1
+fi
 
 for program in "$@"; do
   libs=$(ldd "$program" | grep -i 'libQt')

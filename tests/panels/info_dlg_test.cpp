@@ -212,6 +212,25 @@ TEST_F(CInfoDlgTest, RateTextAppearsOnlyWhenSet) {
     EXPECT_GT(PixelsNear(panel.Render(), boxes.rate, kWhite), 30);
 }
 
+// Between the date's frame and the rate's: light text only while an offset is known, beside
+// the rate text too, and gone after a reset.
+TEST_F(CInfoDlgTest, ClockOffsetShowsBetweenTheDateAndTheRateUntilReset) {
+    Fill();
+    const QRect gap(QPoint(boxes.date.right() + 8, boxes.date.top()),
+                    QPoint(boxes.rate.left() - 8, boxes.date.bottom()));
+    const Colour light{0xb8, 0xbe, 0xc6};
+    EXPECT_EQ(PixelsNear(panel.Render(), gap, light, 30), 0);
+    panel.SetClockOffset("+3:00");
+    panel.SetRateText(UiText(58));
+    EXPECT_EQ(panel.State().clockOffset, "+3:00");
+    const QImage shown = panel.Render();
+    EXPECT_GT(PixelsNear(shown, gap, light, 30), 15);
+    EXPECT_GT(PixelsNear(shown, boxes.rate, kWhite), 30) << "the rate stays";
+    panel.Reset();
+    EXPECT_EQ(panel.State().clockOffset, "");
+    EXPECT_EQ(PixelsNear(panel.Render(), gap, light, 30), 0);
+}
+
 TEST_F(CInfoDlgTest, StretchMovesTheBoxesRight) {
     Fill();
     panel.resize(static_cast<int>(kWidth * 1.3), kHeight);

@@ -160,6 +160,12 @@ TEST(SnapshotNaming, FolderRulesAndUnusualNames) {
         // Not a recording name: the same character rule, an unknown letter stays.
         {"/s", "holiday_video.mp4", 3, "/s/ay_videoo-000003.jpg", "/s/ay_videoo-000003.jpg"},
         {"/s", "abc.mov", 1, "/s/-000001.jpg", "/s/-000001.jpg"},
+        // Other families: the recording's time and number, then the camera slot's letter.
+        {"/s", "/c/DCIM/Movie/2024_0131_083015_0001PF.MP4", 5,
+         "/s/2024_0131_083015_0001P-M-000005.jpg", "/s/2024_0131_083015_0001P-S-000005.jpg"},
+        {"/s", "/c/Record/20240131_083015_EF.mp4", 9, "/s/20240131_083015_E-M-000009.jpg",
+         "/s/20240131_083015_E-S-000009.jpg"},
+        {"/s", "GX020042.MP4", 2, "/s/GX0042_2-M-000002.jpg", "/s/GX0042_2-S-000002.jpg"},
     };
     for (const Case& c : cases) {
         const std::string main =

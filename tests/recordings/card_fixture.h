@@ -51,6 +51,28 @@ inline void WriteMovie(const std::string& path, size_t size = 300) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));
 }
 
+// A movie of the given length: "ftyp" and a "moov" with its movie header (creation time in
+// seconds since 1970 on the camera's clock, 0 for none), padded to 300 bytes.
+inline void WriteTimedMovie(const std::string& path, double seconds, int64_t created = 0) {
+    auto be = [](uint64_t v, int bytes) {
+        std::string out;
+        for (int i = bytes - 1; i >= 0; --i)
+            out += static_cast<char>(v >> (8 * i));
+        return out;
+    };
+    auto box = [&](const char* type, const std::string& payload) {
+        return be(8 + payload.size(), 4) + std::string(type, 4) + payload;
+    };
+    const uint64_t creation = created ? static_cast<uint64_t>(created) + 2082844800ull : 0;
+    const std::string mvhd =
+        box("mvhd", be(0, 4) + be(creation, 4) + be(creation, 4) + be(1000, 4) +
+                        be(static_cast<uint64_t>(seconds * 1000), 4) + std::string(80, '\0'));
+    std::string bytes = box("ftyp", "isom" + be(0, 4) + "isom") + box("moov", mvhd);
+    if (bytes.size() < 300) bytes += box("free", std::string(300 - bytes.size() - 8, '\0'));
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
 inline void WriteFile(const std::string& path, const std::string& text = "x") {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << text;

@@ -78,7 +78,7 @@ TEST(CliCommandsTest, ScanShowsTheTreeAndTheFirstGroupsCatalogue) {
     EXPECT_NE(run.out.find("\"catalogue\":[{\"path\":\"" + card + "/Normal/" +
                            Name("A___", "240131", 10) +
                            "\",\"id\":0,\"class_char\":\"A\",\"movie_size\":300,\"sub_size\":0,"
-                           "\"data_size\":40},{\"path\":\"" +
+                           "\"data_size\":40,\"family\":\"recorder\",\"sub\":null},{\"path\":\"" +
                            card + "/Normal/" + Name("A___", "240131", 11) + "\",\"id\":1,"),
               std::string::npos)
         << run.out;
@@ -86,10 +86,11 @@ TEST(CliCommandsTest, ScanShowsTheTreeAndTheFirstGroupsCatalogue) {
     const CliRun second = RunCli("scan --kind 1 --select " + Quoted(card + "/Normal/240131_0002") +
                                  " " + Quoted(card));
     ASSERT_EQ(second.status, 0);
-    EXPECT_NE(second.out.find("\"catalogue\":[{\"path\":\"" + card + "/Normal/" +
-                              Name("A__S", "240131", 12) +
-                              "\",\"id\":0,\"class_char\":\"A\","
-                              "\"movie_size\":400,\"sub_size\":0,\"data_size\":0}]}"),
+    EXPECT_NE(second.out.find(
+                  "\"catalogue\":[{\"path\":\"" + card + "/Normal/" + Name("A__S", "240131", 12) +
+                  "\",\"id\":0,\"class_char\":\"A\","
+                  "\"movie_size\":400,\"sub_size\":0,\"data_size\":0,\"family\":\"recorder\","
+                  "\"sub\":null}]}"),
               std::string::npos)
         << second.out;
     EXPECT_NE(RunCli("scan --select " + Quoted(card + "/nothing") + " " + Quoted(card)).status, 0);

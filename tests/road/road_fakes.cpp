@@ -48,6 +48,9 @@ ShownDriveData FakePlayers::Shown() {
     shown.gpsCount = gps.size();
     shown.maxG = maxG;
     shown.timeLapse = timeLapse;
+    shown.gps = gps;
+    shown.samplePeriodMs = 100.0f;
+    shown.hasG = hasG;
     return shown;
 }
 

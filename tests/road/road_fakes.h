@@ -47,6 +47,7 @@ class FakePlayers : public PlaybackPlayerGroup {
     std::vector<const GSensorSample*> frameIndex;
     double maxG = 0.0;
     char timeLapse = 'N';
+    bool hasG = true;
 
     // What was asked.
     std::vector<std::string> calls;
@@ -155,11 +156,13 @@ class FakeWindow : public PlaybackView, public PlaybackPanels, public PlaybackBr
     int graphFrames = 0;
     int graphRangeStep = -1;
     bool graphDrawData = false;
+    SystemTime startTime;
     int infoPosition = -1;
     double infoG[3] = {0, 0, 0};
     bool infoFix = false;
     double infoSpeed = 0;
     std::string rateText;
+    std::string clockOffset;
     bool timeLapse = false;
     bool parkingTrace = false;
     int resolutionCode = -1;
@@ -216,7 +219,7 @@ class FakeWindow : public PlaybackView, public PlaybackPanels, public PlaybackBr
     void GraphSetDrawData(bool on) override { graphDrawData = on; }
     void GraphRedraw() override {}
     void InfoReset() override { ++infoResets; }
-    void InfoSetStartTime(const SystemTime&) override {}
+    void InfoSetStartTime(const SystemTime& start) override { startTime = start; }
     void InfoSetTimeLapse(bool on) override { timeLapse = on; }
     void InfoSetFrameMs(float) override {}
     void InfoSetResolutionCode(int code) override { resolutionCode = code; }
@@ -229,6 +232,7 @@ class FakeWindow : public PlaybackView, public PlaybackPanels, public PlaybackBr
     void InfoSetVoltage(int) override {}
     void InfoSetStatusLetter(int) override {}
     void InfoSetRateText(const std::string& text) override { rateText = text; }
+    void InfoSetClockOffset(const std::string& text) override { clockOffset = text; }
     void InfoPaintNow() override {}
 
     // PlaybackBrowser

@@ -2,7 +2,11 @@
 // playback tick, seeks, the end of a recording, failed opens, continuous play.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+
 #include "appcore/ui_text.h"
+#include "recordings/families/recorder_family.h"
 #include "road/playback_command_ids.h"
 #include "road_fixture.h"
 
@@ -601,4 +605,40 @@ TEST_F(RoadTest, KindFilterThatEmptiesTheListClearsTheRecording) {
 }
 
 }  // namespace
+// Another camera family's recording: its start as the scan read it, the camera clock's offset
+// from the GPS time of its records, and no G values where its camera gave GPS alone; the
+// recorder's next recording shows none of it.
+TEST_F(RoadTest, AnotherFamilysRecordingShowsItsClockOffsetAndNoGItNeverHad) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    RecordingEntry& novatek = catalogue[1];
+    novatek.path = "/card/DCIM/Movie/2024_0131_083015_0002F.MP4";
+    novatek.family = static_cast<uint8_t>(Family::kNovatek);
+    novatek.startTime.year = 2024;
+    novatek.startTime.month = 1;
+    novatek.startTime.day = 31;
+    novatek.startTime.hour = 8;
+    novatek.startTime.minute = 30;
+    novatek.startTime.second = 15;
+    // GPS says the recording began at 08:27:15 UTC: the clock is 3 minutes fast.
+    for (GpsSample& s : players.gps)
+        s.utc = 1706689635.0 + s.index * 0.1;
+    players.hasG = false;
+    Open(1);
+    EXPECT_EQ(window.startTime, novatek.startTime);
+    EXPECT_EQ(window.clockOffset, "+3:00");
+    EXPECT_FALSE(window.graphDrawData);
+    players.position = 100;
+    road->OnPlayPause();
+    Tick();
+    EXPECT_DOUBLE_EQ(window.infoG[0], -5.0) << "no G value";
+    EXPECT_TRUE(window.infoFix);
+    EXPECT_DOUBLE_EQ(window.infoSpeed, 40.0);
+
+    players.hasG = true;
+    Open(0);
+    EXPECT_EQ(window.clockOffset, "");
+    EXPECT_TRUE(window.graphDrawData);
+}
+
 }  // namespace quorva::test

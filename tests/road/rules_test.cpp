@@ -224,6 +224,17 @@ TEST(MovieMenu, ItemsByState) {
     EXPECT_FALSE(fast[2].enabled);  // fast is greyed from code 2
     EXPECT_TRUE(fast[3].enabled);
     EXPECT_EQ(fast.size(), 9u);
+
+    // A started recording's frames can be marked for an export (not in full-screen).
+    in.marks = true;
+    in.mainState = kSlotPaused;
+    const auto marking = BuildMovieMenu(in);
+    EXPECT_EQ(Texts(marking), (V{"再生", "停止", "-", "静止画", UiText(kUiMarkIn),
+                                 UiText(kUiMarkOut), "設定", "-", "参照"}));
+    EXPECT_EQ(marking[4].id, ID_MARK_IN);
+    EXPECT_EQ(marking[5].id, ID_MARK_OUT);
+    in.fullScreen = true;
+    EXPECT_EQ(Texts(BuildMovieMenu(in)), (V{"再生", "停止", keep, "-", leave}));
 }
 
 }  // namespace

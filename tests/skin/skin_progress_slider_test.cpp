@@ -1,6 +1,7 @@
 // The progress bar's fill and label, and the sliders' values at the edges, the messages they
 // post and their drawing.
 #include <QApplication>
+#include <QPainter>
 #include <QTest>
 
 #include <cstdlib>
@@ -76,6 +77,11 @@ TEST(ProgressBar, FilledWidthAndLabelFollowTheRange) {
         EXPECT_EQ(bar.FilledWidth(c.width), c.filled) << c.min << ".." << c.max << " @" << c.pos;
     }
     bar.SetPos(45);
+    EXPECT_EQ(bar.Label(), "45 %");
+    // A task's detail follows the percentage.
+    bar.SetDetail(QStringLiteral("38 fps"));
+    EXPECT_EQ(bar.Label(), "45 %   38 fps");
+    bar.SetDetail(QString());
     EXPECT_EQ(bar.Label(), "45 %");
 }
 
@@ -271,6 +277,32 @@ TEST_P(SliderTest, DrawsPlayedAndRemainingTracksAndTheThumb) {
     EXPECT_EQ(thumb.width(), Scaled(27, s()));
     const double step = (W() - Scaled(25, s())) / 900.0;
     EXPECT_EQ(thumb.left(), static_cast<int>(450 * step));
+}
+
+TEST_P(SliderTest, AMarkedStretchIsABandOverItsFramesWithATickAtEachMark) {
+    slider.SetPos(0);
+    const QImage plain = slider.Surface().Image().copy();
+    slider.SetMarkedSpan(300, 599, true, false);  // an in mark; the stretch goes on
+    const QRect band = slider.MarkedRect();
+    EXPECT_EQ(band.left(), static_cast<int>(W() * 300.0 / 900.0));
+    EXPECT_EQ(band.right() + 1, static_cast<int>(W() * 600.0 / 900.0));
+    // As it shows on the window's dark bottom (the surface is transparent around the track).
+    QImage face(slider.Surface().Image().size(), QImage::Format_ARGB32);
+    face.fill(Qt::black);
+    {
+        QPainter p(&face);
+        p.drawImage(0, 0, slider.Surface().Image());
+    }
+    const QColor mark = CSkinSliderCtrl::MarkColor();
+    // The tick at the in mark in the full colour, the band tinted, outside unchanged.
+    EXPECT_TRUE(HasColorNear(face, QRect(band.left(), 0, 2, face.height()), mark, 10));
+    EXPECT_FALSE(HasColorNear(face, QRect(band.right() - 2, 0, 2, face.height()), mark, 10));
+    const QImage now = slider.Surface().Image();
+    EXPECT_NE(now.pixelColor(band.center().x(), 1), plain.pixelColor(band.center().x(), 1));
+    EXPECT_EQ(now.pixelColor(band.right() + 20, 1), plain.pixelColor(band.right() + 20, 1));
+    slider.SetMarkedSpan(0, -1, false, false);
+    EXPECT_FALSE(slider.HasMarkedSpan());
+    EXPECT_EQ(slider.Surface().Image(), plain);
 }
 
 TEST_P(SliderTest, WithoutPicturesItDrawsNothing) {

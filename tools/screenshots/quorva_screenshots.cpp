@@ -37,11 +37,20 @@
 //   settings           the settings dialog over the main window, its second item unticked
 //   update             the update notice of the server given by --update-server (the
 //                      source's versions against the server's)
+//   marks              an export's in mark at frame 60 of the group's first recording and its
+//                      out mark at frame 120 of the second: the second one, paused at frame 40,
+//                      shows the marked stretch on its slider, the export button its tooltip
+//   export-dialog      the export dialog over the marked view
+//   export-progress    the progress bar while the marked stretch is exported (held at 30 %),
+//                      with the frames per second
+//   export-frame       frame 45 of the clip exported from the marked stretch (the second
+//                      recording's camera pictures, the inset and the overlay)
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -61,6 +70,7 @@
 
 #include "app/cquorva_dlg.h"
 #include "app/cquorva_road.h"
+#include "app/export_dlg.h"
 #include "app/movie_dialog.h"
 #include "app/movie_static.h"
 #include "appcore/app_messages.h"
@@ -77,6 +87,7 @@
 #include "panels/gsensor_dlg.h"
 #include "panels/info_dlg.h"
 #include "platform/qt/app_message_event.h"
+#include "player/ffmpeg_movie.h"
 #include "player/ffmpeg_player.h"
 #include "player/preview_window.h"
 #include "recordings/source_catalogue.h"
@@ -197,6 +208,47 @@ bool PlayPastTheEvent(quorva::CquorvaDlg& window) {
     const int target = events.empty() ? 60 : events.front().position + 30;
     window.OnCommand(quorva::ID_PLAY_PAUSE);
     return PumpUntil([&] { return road->Cursor() >= target; }, 20000);
+}
+
+// The export's marks: frame 60 of the first recording in, frame 120 of the second out, each
+// marked as the user does, paused on the frame.
+bool MarkAcrossTwoRecordings(quorva::CquorvaDlg& window) {
+    quorva::PlaybackController* road = Road(window);
+    if (!road) return false;
+    const auto showFrame = [&](int frame) {
+        road->SeekTo(frame, quorva::SLOT_PAUSED);
+        return PumpUntil(
+            [&] {
+                const quorva::FramePtr p = window.Movie(0)->LastPicture();
+                return p && p->position == frame;
+            },
+            10000);
+    };
+    if (!SelectAndWait(window, 0) || !showFrame(60)) return false;
+    QKeyEvent in(QEvent::KeyPress, Qt::Key_I, Qt::NoModifier, QStringLiteral("i"));
+    QApplication::sendEvent(&window, &in);
+    if (!SelectAndWait(window, 1) || !showFrame(120)) return false;
+    window.OnCommand(quorva::ID_MARK_OUT);
+    Pump(300);
+    return window.ExportClipAllowed();
+}
+
+// A frame of a movie as a picture.
+QImage MovieFrame(const std::string& path, int64_t wanted) {
+    quorva::FfmpegMovie movie;
+    std::string error;
+    if (!movie.Open(path, 0, false, &error)) return {};
+    auto pool = quorva::FramePool::Create();
+    int64_t position = -1;
+    while (movie.NextFrame(&position, nullptr) == quorva::FfmpegMovie::ReadResult::kFrame) {
+        if (position < wanted) continue;
+        const std::shared_ptr<quorva::VideoFrame> frame = movie.ConvertCurrent(*pool);
+        if (!frame) return {};
+        return QImage(frame->pixels.data(), frame->width, frame->height, frame->stride,
+                      QImage::Format_RGB32)
+            .copy();
+    }
+    return {};
 }
 
 std::string Describe(quorva::CquorvaDlg& window) {
@@ -389,19 +441,71 @@ int main(int argc, char** argv) {
         return dialog.result();
     };
     std::atomic<bool> held{false};
-    options.taskProgressObserver = [&held](quorva::TaskControl& control, uint64_t done,
-                                           uint64_t total) {
-        if (done != 1 || total == 0) return;
+    // The join is held at its first report, the export at its frame 30 (with its rate
+    // measured); the export of the frame shot runs through.
+    const uint64_t holdAt = shot == QLatin1String("export-progress") ? 300 : 1;  // of 1000
+    const bool holding = shot != QLatin1String("export-frame");
+    options.taskProgressObserver = [&held, holdAt, holding](quorva::TaskControl& control,
+                                                            uint64_t done, uint64_t total) {
+        if (!holding || held || done < holdAt || total == 0) return;
         held = true;
         while (control.Busy())
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    };
+    // The export's dialog: shown and saved (the dialog shot), or answered with a clip in the
+    // scratch folder.
+    const std::string clip = output + "/clip.mp4";
+    options.runExportDialog = [&](quorva::CExportDlg& dialog) {
+        if (shot == QLatin1String("export-dialog")) {
+            dialog.show();
+            Pump(800);
+            Save(out, crop);
+            return 0;
+        }
+        dialog.ClipEdit()->setText(QString::fromStdString(clip));
+        return 1;
     };
     quorva::CquorvaDlg window(std::move(options));
     window.Initialize();
     window.show();
     Pump(1500);
 
-    if (shot == QLatin1String("map") || shot == QLatin1String("map-offline")) {
+    if (shot == QLatin1String("marks")) {
+        if (!MarkAcrossTwoRecordings(window)) std::fprintf(stderr, "the marks were not set\n");
+        // Back before the out mark: its tick shows beside the thumb.
+        if (quorva::PlaybackController* road = Road(window)) road->SeekTo(40, quorva::SLOT_PAUSED);
+        Pump(500);
+        if (quorva::CSkinButton* button = window.Button(quorva::ID_EXPORT_CLIP))
+            QToolTip::showText(button->mapToGlobal(QPoint(button->width() / 2, button->height())),
+                               button->toolTip(), button);
+        Pump(800);
+    } else if (shot == QLatin1String("export-dialog")) {
+        if (!MarkAcrossTwoRecordings(window)) std::fprintf(stderr, "the marks were not set\n");
+        window.OnCommand(quorva::ID_EXPORT_CLIP);  // the dialog saves the picture
+        std::printf("%s\n", qPrintable(out));
+        window.RunShutdown();
+        return 0;
+    } else if (shot == QLatin1String("export-progress")) {
+        if (!MarkAcrossTwoRecordings(window)) std::fprintf(stderr, "the marks were not set\n");
+        window.OnCommand(quorva::ID_EXPORT_CLIP);
+        if (!PumpUntil([&] { return held.load(); }, 30000)) std::fprintf(stderr, "no export\n");
+        Pump(600);
+        const bool saved = Save(out, crop);
+        window.OnCommand(quorva::ID_PLAY_STOP);  // cancels it: nothing is left
+        std::printf("%s\n", qPrintable(out));
+        window.RunShutdown();
+        return saved ? 0 : 1;
+    } else if (shot == QLatin1String("export-frame")) {
+        if (!MarkAcrossTwoRecordings(window)) std::fprintf(stderr, "the marks were not set\n");
+        window.OnCommand(quorva::ID_EXPORT_CLIP);
+        PumpUntil([&] { return !window.TaskThreadAlive(); }, 120000);
+        Pump(300);
+        const QImage frame = MovieFrame(clip, 45);
+        if (frame.isNull()) std::fprintf(stderr, "no clip\n");
+        std::printf("%s\n", qPrintable(out));
+        window.RunShutdown();
+        return !frame.isNull() && frame.save(out) ? 0 : 1;
+    } else if (shot == QLatin1String("map") || shot == QLatin1String("map-offline")) {
         // Maximised, the map switched on, an impact recording playing past its event.
         window.OnCommand(quorva::ID_WND_MAXIMIZE);
         window.OnCommand(quorva::ID_MAP_TOGGLE);

@@ -139,6 +139,9 @@ ShownDriveData PlaybackPlayerGroupAdapter::Shown() {
     shown.gpsCount = store.Gps().size();
     shown.maxG = store.MaxG();
     shown.timeLapse = store.IsLoaded() ? store.Header().timeLapse : 0;
+    shown.gps = store.Gps();
+    shown.samplePeriodMs = store.SamplePeriod();
+    shown.hasG = store.HasGValues();
     return shown;
 }
 
