@@ -117,7 +117,8 @@ bool ReadCammTelemetry(const FileReader& file, const TrackInfo& track, double cr
         report.Damage("camm track: " + why, track.stbl.start);
         return false;
     }
-    // A sample holds a few records.
+    // A sample holds a few records, most often one reading.
+    out.g.reserve(std::min<size_t>(samples.size(), 1u << 16));
     ForEachSampleData(
         file, samples, 4096,
         [&](const TrackSample& s, const uint8_t* data) {

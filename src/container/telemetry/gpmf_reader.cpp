@@ -120,19 +120,51 @@ std::string FieldTypes(const Item& item, const std::string& typeDef) {
 
 constexpr size_t kUsedFields = 9;  // the most any item read here needs (GPS9)
 
-// The first values of sample i of an item (at most kUsedFields), each divided by its SCAL.
-void SampleValues(const Item& item, const std::string& fields, const std::vector<double>& scale,
-                  size_t i, double (&v)[kUsedFields]) {
+// How the first fields of an item's samples are read (at most kUsedFields): each field's type,
+// its place in the structure and what its value is divided by (its SCAL, times what the
+// caller divides by; NaN when the SCAL is 0). Worked out once per item, not per sample.
+struct SampleLayout {
+    size_t n = 0;
+    char type[kUsedFields];
+    size_t at[kUsedFields];
+    double divisor[kUsedFields];
+};
+
+SampleLayout LayoutOf(const std::string& fields, const std::vector<double>& scale, double unit) {
+    SampleLayout l;
+    l.n = std::min(fields.size(), kUsedFields);
+    size_t at = 0;
+    for (size_t k = 0; k < l.n; ++k) {
+        l.type[k] = fields[k];
+        l.at[k] = at;
+        at += TypeSize(fields[k]);
+        const double s = scale.empty() ? 1.0 : scale[k < scale.size() ? k : scale.size() - 1];
+        l.divisor[k] = s != 0 ? s * unit : NAN;
+    }
+    return l;
+}
+
+// The first values of sample i of an item, each divided as its layout says.
+void SampleValues(const Item& item, const SampleLayout& l, size_t i, double (&v)[kUsedFields]) {
     const uint8_t* p = item.data + i * item.structSize;
-    const size_t n = std::min(fields.size(), kUsedFields);
-    for (size_t k = 0; k < n; ++k) {
-        double x = Value(fields[k], p);
-        p += TypeSize(fields[k]);
-        if (!scale.empty()) {
-            const double s = scale[k < scale.size() ? k : scale.size() - 1];
-            x = s != 0 ? x / s : NAN;
-        }
-        v[k] = x;
+    for (size_t k = 0; k < l.n; ++k)
+        v[k] = Value(l.type[k], p + l.at[k]) / l.divisor[k];
+}
+
+// Accelerometer samples of three signed 16-bit values (the common layout), read without a
+// look at the type per value.
+void ReadShortAccl(const Item& item, const SampleLayout& l, size_t n, double start, double step,
+                   std::vector<TelemetryG>& out) {
+    const double mx = 1.0 / l.divisor[0], my = 1.0 / l.divisor[1], mz = 1.0 / l.divisor[2];
+    const size_t ax = l.at[0], ay = l.at[1], az = l.at[2];
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t* p = item.data + i * item.structSize;
+        TelemetryG g;
+        g.t = start + step * static_cast<double>(i);
+        g.x = static_cast<int16_t>(ReadBe16(p + ax)) * mx;
+        g.y = static_cast<int16_t>(ReadBe16(p + ay)) * my;
+        g.z = static_cast<int16_t>(ReadBe16(p + az)) * mz;
+        if (std::isfinite(g.x) && std::isfinite(g.y) && std::isfinite(g.z)) out.push_back(g);
     }
 }
 
@@ -217,17 +249,25 @@ void ReadStream(const uint8_t* p, const uint8_t* end, Payload& pl) {
             continue;
         }
         const size_t n = std::min<size_t>(item.repeat, kMaxSamples);
+        const SampleLayout layout = LayoutOf(fields, scale, accl ? kStandardGravity : 1.0);
+        if (accl && layout.type[0] == 's' && layout.type[1] == 's' && layout.type[2] == 's' &&
+            std::isfinite(layout.divisor[0]) && std::isfinite(layout.divisor[1]) &&
+            std::isfinite(layout.divisor[2])) {
+            ReadShortAccl(item, layout, n, pl.start, pl.duration / static_cast<double>(n),
+                          pl.out.g);
+            continue;
+        }
         for (size_t i = 0; i < n; ++i) {
             const double t =
                 pl.start + pl.duration * static_cast<double>(i) / static_cast<double>(n);
             double v[kUsedFields];
-            SampleValues(item, fields, scale, i, v);
+            SampleValues(item, layout, i, v);
             if (accl) {
                 TelemetryG g;
                 g.t = t;
-                g.x = v[0] / kStandardGravity;
-                g.y = v[1] / kStandardGravity;
-                g.z = v[2] / kStandardGravity;
+                g.x = v[0];
+                g.y = v[1];
+                g.z = v[2];
                 if (std::isfinite(g.x) && std::isfinite(g.y) && std::isfinite(g.z))
                     pl.out.g.push_back(g);
                 continue;

@@ -64,18 +64,28 @@ double Radians(double d) {
 
 // Speeds and headings from successive positions where the format gives none. Fixes lie
 // metres apart, so the plane through the two is exact enough (and needs one cosine).
+// The cosine of the latitude is taken again only when the latitude has moved by more than
+// kCosineStep degrees (its relative change is then below 2e-5: centimetres a kilometre).
+constexpr double kCosineStep = 0.001;
+
 void CompleteFixes(std::vector<TelemetryFix>& fixes) {
     const TelemetryFix* prev = nullptr;
+    double cosineLat = NAN, cosine = 0;
     for (TelemetryFix& f : fixes) {
         if (!f.valid) continue;
         if (prev && f.t > prev->t && (!std::isfinite(f.speedKmh) || !std::isfinite(f.heading))) {
             double dl = f.lon - prev->lon;
             if (dl > 180) dl -= 360;
             if (dl < -180) dl += 360;
+            const double midLat = (f.lat + prev->lat) / 2;
+            if (!(std::fabs(midLat - cosineLat) <= kCosineStep)) {
+                cosineLat = midLat;
+                cosine = std::cos(Radians(midLat));
+            }
             const double north = Radians(f.lat - prev->lat) * kEarthRadius;
-            const double east =
-                Radians(dl) * kEarthRadius * std::cos(Radians((f.lat + prev->lat) / 2));
-            const double metres = std::hypot(north, east);
+            const double east = Radians(dl) * kEarthRadius * cosine;
+            // Metres apart: no overflow to guard against.
+            const double metres = std::sqrt(north * north + east * east);
             if (!std::isfinite(f.speedKmh)) f.speedKmh = metres / (f.t - prev->t) * 3.6;
             if (!std::isfinite(f.heading) && metres > 0.5) {
                 double h = std::atan2(east, north) * 180.0 / kPi;

@@ -95,6 +95,9 @@ bool ReadTrackSamples(const FileReader& file, const TrackInfo& track, size_t max
         return t;
     };
 
+    // Room for the samples a table lists (a fixed size tells nothing of a count, so at most a
+    // bounded number up front).
+    out.reserve(static_cast<size_t>(std::min<uint64_t>(count, 1u << 16)));
     const uint64_t fileSize = file.Size();
     uint64_t sample = 0;
     for (uint64_t run = 0; run < runs && sample < count; ++run) {
