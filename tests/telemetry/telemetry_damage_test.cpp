@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "container/telemetry/camm_reader.h"
@@ -377,6 +378,49 @@ TEST_F(TelemetryDamage, TrackSamplesOutsideTheFileAreSkipped) {
     const std::optional<Telemetry> t = ReadTelemetry(movie, &why);
     ASSERT_TRUE(t) << why;
     EXPECT_EQ(ValidFixes(*t), drive.fixes.size() - 1);
+}
+
+// The reader holds a small movie's end in memory in one read; a movie whose boxes lie farther
+// from its end (here a large "free" box after the movie box) is read box by box, with the
+// same result.
+TEST_F(TelemetryDamage, MovieReadsTheSameWithItsEndHeldOrNot) {
+    const Drive drive = MakeTestDrive(4, 1, 10);
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string&)> add;
+    };
+    const Case cases[] = {
+        {"gpmf.mp4", [&](const std::string& m) { return AddGpmf(m, drive, false); }},
+        {"camm.mp4", [&](const std::string& m) { return AddCamm(m, drive, true); }},
+        {"novatek.mp4",
+         [&](const std::string& m) { return AddNovatek(m, drive, NovatekLayout{}, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string movie = Clip(c.name, 4);
+        ASSERT_TRUE(c.add(movie));
+        const std::optional<Telemetry> held = ReadTelemetry(movie, nullptr);
+        ASSERT_TRUE(held);
+        Bytes b = ReadFile(movie);
+        const size_t padding = 300u << 10;
+        const size_t at = b.size();
+        b.resize(at + padding, 0);
+        PutBe32(b, at, static_cast<uint32_t>(padding));
+        std::memcpy(b.data() + at + 4, "free", 4);
+        ASSERT_TRUE(WriteFile(movie, b));
+        const std::optional<Telemetry> walked = ReadTelemetry(movie, nullptr);
+        ASSERT_TRUE(walked);
+        ASSERT_EQ(walked->gps.size(), held->gps.size());
+        ASSERT_EQ(walked->g.size(), held->g.size());
+        EXPECT_FALSE(held->gps.empty());
+        for (size_t i = 0; i < held->gps.size(); ++i) {
+            EXPECT_EQ(walked->gps[i].t, held->gps[i].t);
+            EXPECT_EQ(walked->gps[i].lat, held->gps[i].lat);
+            EXPECT_EQ(walked->gps[i].lon, held->gps[i].lon);
+        }
+        for (size_t i = 0; i < held->g.size(); ++i)
+            EXPECT_EQ(walked->g[i].z, held->g[i].z);
+    }
 }
 
 TEST(NmeaSentences, ChecksumsAndFieldsAreChecked) {

@@ -66,16 +66,36 @@ bool ReadPayload(const FileReader& file, const BoxHeader& box, uint64_t limit,
     return n == 0 || file.ReadAt(box.PayloadStart(), out.data(), out.size());
 }
 
-std::vector<BoxHeader> TopLevelBoxes(const FileReader& file) {
+namespace {
+
+// The top-level walk; before reading the header at pos it calls before(pos).
+template <class BeforeHeader>
+std::vector<BoxHeader> WalkTopLevel(const FileReader& file, BeforeHeader before) {
     std::vector<BoxHeader> boxes;
     uint64_t pos = 0;
     for (size_t n = 0; n < 4096; ++n) {
+        before(pos);
         BoxHeader box;
         if (!ReadBoxHeader(file, pos, file.Size(), box, true)) break;
         boxes.push_back(box);
         pos = box.End();
     }
     return boxes;
+}
+
+}  // namespace
+
+std::vector<BoxHeader> TopLevelBoxes(const FileReader& file) {
+    return WalkTopLevel(file, [](uint64_t) {});
+}
+
+std::vector<BoxHeader> TopLevelBoxes(FileReader& file, uint64_t tail) {
+    bool held = false;
+    return WalkTopLevel(file, [&](uint64_t pos) {
+        if (held || pos >= file.Size() || file.Size() - pos > tail) return;
+        file.Hold(pos, file.Size() - pos);  // else read box by box, as without it
+        held = true;
+    });
 }
 
 bool FindMovieBox(const std::vector<BoxHeader>& top, BoxHeader& moov) {

@@ -47,6 +47,11 @@ bool ReadPayload(const FileReader& file, const BoxHeader& box, uint64_t limit,
 // runs past the end of the file (a recording cut short) is cut to it.
 std::vector<BoxHeader> TopLevelBoxes(const FileReader& file);
 
+// The same, and once the walk comes within `tail` bytes of the file's end it holds the rest of
+// the file in memory (one read): the movie box that cameras write last, and what lies just
+// before it, then cost no read of their own.
+std::vector<BoxHeader> TopLevelBoxes(FileReader& file, uint64_t tail);
+
 // The top-level "moov" box of the file (or of the boxes listed).
 bool FindMovieBox(const FileReader& file, BoxHeader& moov);
 bool FindMovieBox(const std::vector<BoxHeader>& top, BoxHeader& moov);

@@ -15,9 +15,13 @@ bool FileReader::ReadAt(uint64_t offset, void* buffer, size_t len) const {
 }
 
 bool FileReader::Hold(uint64_t offset, uint64_t length) {
-    if (held_.size() >= kMaxHeldRanges || length == 0 || length > kMaxHeld ||
-        offset > file_.Size() || length > file_.Size() - offset)
+    if (length == 0 || length > kMaxHeld || offset > file_.Size() || length > file_.Size() - offset)
         return false;
+    // Already in memory.
+    for (const Held& h : held_)
+        if (offset >= h.at && length <= h.bytes.size() && offset - h.at <= h.bytes.size() - length)
+            return true;
+    if (held_.size() >= kMaxHeldRanges) return false;
     Held h;
     h.at = offset;
     h.bytes.resize(static_cast<size_t>(length));

@@ -27,7 +27,8 @@ using namespace telemetry;
 constexpr double kMacEpoch = 2082844800.0;  // 1904-01-01 to 1970-01-01 in seconds
 constexpr double kEarthRadius = 6371008.8;  // metres
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kLimitMargin = 5.0;  // seconds read past the movie's end
+constexpr double kLimitMargin = 5.0;        // seconds read past the movie's end
+constexpr uint64_t kHeldTail = 256u << 10;  // bytes at the file's end read in one go
 
 struct MovieFacts {
     double seconds = NAN;      // length from "mvhd"
@@ -151,7 +152,7 @@ std::optional<Telemetry> ReadTelemetry(const std::string& moviePath, std::string
     BoxHeader moov;
     bool haveMoov = false;
     if (file.Open(moviePath)) {
-        top = TopLevelBoxes(file);
+        top = TopLevelBoxes(file, kHeldTail);
         haveMoov = FindMovieBox(top, moov);
         MovieFacts facts;
         std::vector<TrackInfo> tracks;
