@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "appcore/text_bytes.h"
+
 namespace quorva {
 
 namespace {
@@ -16,21 +18,6 @@ std::optional<E> FromWord(const std::array<std::string_view, N>& words, std::str
     for (size_t i = 0; i < N; ++i)
         if (words[i] == word) return static_cast<E>(i);
     return std::nullopt;
-}
-
-// Length of the UTF-8 sequence starting with byte b at p (0 when it is not a valid one).
-size_t Utf8Length(std::string_view s, size_t p) {
-    const auto b = static_cast<unsigned char>(s[p]);
-    size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (n == 0 || p + n > s.size()) return 0;
-    for (size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(s[p + k]) & 0xC0) != 0x80) return 0;
-    // Over-long forms and surrogates are not text.
-    if (n == 2 && b < 0xC2) return 0;
-    const auto b1 = static_cast<unsigned char>(s[p + 1]);
-    if (n == 3 && ((b == 0xE0 && b1 < 0xA0) || (b == 0xED && b1 >= 0xA0))) return 0;
-    if (n == 4 && ((b == 0xF0 && b1 < 0x90) || b > 0xF4 || (b == 0xF4 && b1 >= 0x90))) return 0;
-    return n;
 }
 
 }  // namespace
@@ -139,7 +126,7 @@ std::string CleanCaption(std::string_view text) {
     std::string out;
     size_t characters = 0;
     for (size_t p = 0; p < text.size() && characters < kMaxCaptionLength;) {
-        const size_t n = Utf8Length(text, p);
+        const size_t n = Utf8SequenceLength(text, p);
         if (n == 0) {
             ++p;
             continue;

@@ -2,6 +2,8 @@
 // page's markup. A map file is not trusted: its attribution is never markup.
 #pragma once
 
+#include "appcore/text_bytes.h"
+
 #include <string>
 #include <string_view>
 
@@ -14,7 +16,6 @@ inline constexpr size_t kAttributionCharacters = 200;
 // to one space, cut to 200 characters (never inside one).
 std::string AttributionPlainText(std::string_view html);
 
-// &, <, >, " and ' as character references: the text shows as it is.
-std::string EscapeHtml(std::string_view text);
+// EscapeHtml (&, <, >, " and ' as character references) comes with it: the text shows as it is.
 
 }  // namespace quorva

@@ -1,6 +1,7 @@
 #include "online/update_rules.h"
 
 #include "appcore/ascii_text.h"
+#include "appcore/text_bytes.h"
 #include "appcore/ui_text.h"
 #include "appcore/viewer_version.h"
 #include "online/version_text.h"
@@ -48,14 +49,14 @@ int ItemNameText(UpdateItemKind kind) {
 
 // "%s:\r\n%s%s   →   %s%s\r\n\r\nURL : <a href=\"%s\">%s</a>"
 std::string ItemBlock(const UpdateItem& item) {
-    const std::string page = EscapeMarkup(item.page);
+    const std::string page = EscapeHtml(item.page);
     std::string block = UiText(ItemNameText(item.kind));
     block += ":\r\n";
     block += UiText(107);
-    block += EscapeMarkup(item.current);
+    block += EscapeHtml(item.current);
     block += "   \u2192   ";
     block += UiText(109);
-    block += EscapeMarkup(item.offered);
+    block += EscapeHtml(item.offered);
     block += "\r\n\r\nURL : <a href=\"";
     block += page;
     block += "\">";
@@ -139,33 +140,6 @@ std::optional<std::vector<UpdateItem>> FindUpdates(const UpdateInputs& inputs,
             items.push_back({UpdateItemKind::kGpsData, current, offered, page(kGpsDataFile)});
     }
     return items;
-}
-
-std::string EscapeMarkup(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
 }
 
 std::string BuildUpdateNotice(const std::vector<UpdateItem>& items) {

@@ -74,9 +74,6 @@ std::optional<std::vector<UpdateItem>> FindUpdates(const UpdateInputs& inputs,
                                                    const std::string& serverBase,
                                                    const UpdateTextFetch& fetch);
 
-// Text for markup: & < > " ' become character references.
-std::string EscapeMarkup(std::string_view text);
-
 // The notice: UI text 105, then one block per item (item name, current and offered
 // version, the page as a link), in the formats of one, two and three items. Versions and
 // addresses are escaped, so text from the server never becomes markup. Empty without items.

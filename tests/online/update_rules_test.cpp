@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "appcore/text_bytes.h"
 #include "appcore/ui_text.h"
 #include "online/update_rules.h"
 #include "online/version_text.h"
@@ -271,7 +272,7 @@ TEST(UpdateNotice, ServerTextNeverBecomesMarkup) {
     for (size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1))
         ++tags;
     EXPECT_EQ(tags, 2u);  // <a ...> and </a>
-    EXPECT_EQ(EscapeMarkup("1.2.3"), "1.2.3");
+    EXPECT_EQ(EscapeHtml("1.2.3"), "1.2.3");
 }
 
 TEST(UpdateRules, ServerAndLinkAddresses) {
