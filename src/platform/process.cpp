@@ -3,6 +3,9 @@
 #include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#if defined(__GLIBC__)  // told by the headers above
+#include <malloc.h>
+#endif
 
 #include <string>
 
@@ -21,6 +24,12 @@ double ProcessCpuSeconds() {
     ::getrusage(RUSAGE_SELF, &usage);
     auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void ReturnFreeMemory() {
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
 }
 
 void NameThisThread(const char* name) {

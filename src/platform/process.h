@@ -13,6 +13,11 @@ bool RunningAsAdministrator();
 // User and system processor time of the whole process so far, in seconds.
 double ProcessCpuSeconds();
 
+// Hands the memory allocator's free pages back to the system. The C library keeps what the
+// decoding threads freed in their own arenas; a viewer that plays recording after recording
+// for hours would otherwise hold hundreds of MiB it no longer uses.
+void ReturnFreeMemory();
+
 // Names the calling thread for the system's tools (at most 15 characters are kept).
 void NameThisThread(const char* name);
 

@@ -5,6 +5,7 @@
 
 #include "container/drive_data_store.h"
 #include "container/video_track.h"
+#include "platform/process.h"
 #include "player/ffmpeg_player.h"
 #include "player/ffmpeg_slot_engine.h"
 #include "player/overlay_text.h"
@@ -140,6 +141,8 @@ int Close(PlayerSlot& slot) {
     if (slot.engine) {
         if (slot.engine->IsPlaying()) slot.engine->Pause();
         slot.engine.reset();  // joins the engine's threads
+        // Its decoded pictures were freed on threads of their own: give those pages back.
+        platform::ReturnFreeMemory();
     }
     ++slot.openSerial;  // notices of the closed engine still on their way are stale
     if (slot.window.output) slot.window.output->ClearOverlay();
