@@ -137,10 +137,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(shown >= 0 && shown < info.frameCount, "a seek shows a frame of the movie");
     }
 
-    // The snapshot: the picture on screen at its own size, as a JPEG.
+    // The snapshot: the picture on screen at the size it was decoded at, as a JPEG. That is
+    // the stream's own size, which a damaged box may claim otherwise.
     if (const FramePtr picture = engine->CurrentPicture()) {
-        Check(picture->width == info.width && picture->height == info.height,
-              "the snapshot has the movie's own size");
+        Check(picture->width > 0 && picture->height > 0 && picture->width <= kMaxPictureSide &&
+                  picture->height <= kMaxPictureSide &&
+                  picture->pixels.size() >=
+                      static_cast<size_t>(picture->stride) * static_cast<size_t>(picture->height),
+              "the snapshot is a whole picture of a usable size");
         Check(picture->position >= 0 && picture->position < info.frameCount,
               "the snapshot is a frame of the movie");
         WriteJpeg(*picture, snapshot);

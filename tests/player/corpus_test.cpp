@@ -1,8 +1,14 @@
 // Public movies of every kind (broken ones among them): opening, seeking, playing and closing
 // never crash or hang; a movie the engine cannot decode simply shows no picture.
+#include <QImage>
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "corpus.h"
+#include "player/snapshot_writer.h"
 #include "player_fixture.h"
 
 namespace quorva::testing {
@@ -44,6 +50,50 @@ TEST(Corpus, EveryMovieOpensSeeksPlaysAndClosesSafely) {
         EXPECT_EQ(ThreadCountAfterSettling(threads), threads);
     }
     EXPECT_GT(opened, 0);
+}
+
+// A movie whose sample description claims another picture size than its stream's own
+// parameters (found by fuzzing: 16 x 160 in the box, 320 x 180 in the stream). The pictures
+// are the stream's: the frame asked for is shown exactly, and its snapshot is that picture
+// at the size it was decoded at.
+TEST(Corpus, ABoxThatLiesAboutThePictureSizeShowsTheStreamsPictures) {
+    TempFolder folder;
+    const std::string movie = WriteStampedMovie(folder, "liar.MOV", 90, {30, 1}, 15);
+    std::vector<char> bytes;
+    {
+        std::ifstream in(movie, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string avc1 = "avc1";
+    const auto at = std::search(bytes.begin(), bytes.end(), avc1.begin(), avc1.end());
+    ASSERT_NE(at, bytes.end());
+    // The visual sample entry: its box starts 4 bytes before the type; width and height
+    // follow 32 bytes into it.
+    const size_t box = static_cast<size_t>(at - bytes.begin()) - 4;
+    ASSERT_LT(box + 36, bytes.size());
+    bytes[box + 32] = 0;
+    bytes[box + 33] = 16;
+    bytes[box + 34] = 0;
+    bytes[box + 35] = static_cast<char>(160);
+    std::ofstream(movie, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
+
+    TestPlayers players(1);
+    PlayerSlot& s = players.slot(0);
+    ASSERT_EQ(s.ops->Open(s, movie), 1);
+    ASSERT_TRUE(WaitForPicture(s, 5000));
+    ASSERT_EQ(s.ops->Seek(s, 20), 1);
+    ASSERT_TRUE(WaitForPicture(s, 5000));
+    const FramePtr picture = CurrentPicture(s);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(StampedFrame(*picture), 20);
+    EXPECT_EQ(picture->width, 320);
+    EXPECT_EQ(picture->height, 180);
+    const std::string snapshot = folder.File("liar.jpg");
+    ASSERT_TRUE(WriteJpeg(*picture, snapshot));
+    const QImage written(QString::fromStdString(snapshot));
+    EXPECT_EQ(written.width(), 320);
+    EXPECT_EQ(written.height(), 180);
+    EXPECT_EQ(s.ops->Close(s), 1);
 }
 
 }  // namespace
