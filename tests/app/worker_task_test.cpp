@@ -80,9 +80,9 @@ TEST(WorkerTask, FinishCancelsARunningTaskWithoutSuccess) {
     std::atomic<bool> running{false};
     std::atomic<int> steps{0};
     ASSERT_TRUE(task.Start([&](TaskControl& c) -> intptr_t {
-        running = true;
         while (c.Busy()) {  // polls the busy flag, as every task does
             ++steps;
+            running = true;  // once it has run a step, however late the thread was started
             std::this_thread::yield();
         }
         return 0;  // stopped early: no success
