@@ -32,6 +32,7 @@
 #include "app/task_runner.h"
 #include "appcore/app_messages.h"
 #include "appcore/speed_unit.h"
+#include "appcore/ui_text.h"
 #include "browser/file_browser_listener.h"
 #include "online/update_rules.h"
 #include "platform/qt/app_message_event.h"
@@ -108,10 +109,9 @@ enum MainControlId : int {
 // The product name shown in the title.
 inline constexpr const char* kMainWindowTitle = "Quorva Viewer";
 
-// Runs the source dialog: the chosen kind (1 card, 2 folder, 3 file) and path, or kind 0
-// when the user cancelled.
+// Runs the source dialog: the chosen kind and path, or no kind when the user cancelled.
 struct SourceChoice {
-    int kind = 0;
+    SourceKind kind = kSourceNone;
     std::string path;
 };
 using SourceDialogFunction = std::function<SourceChoice(QWidget* owner)>;
@@ -199,9 +199,9 @@ class CquorvaDlg : public QWidget,
     void OnRecordingContextMenu(int row, int x, int y) override;
 
     // Source: the browser scans and shows it; the first row is selected when there is one.
-    void LoadSource(const std::string& path, int kind);
+    void LoadSource(const std::string& path, SourceKind kind);
     const std::string& SourcePath() const { return sourcePath_; }
-    int SourceKind() const { return sourceKind_; }
+    SourceKind CurrentSourceKind() const { return sourceKind_; }
     bool TraceFilePresent() const { return traceFilePresent_; }
     bool CsvAllowed() const { return csvAllowed_; }
     void SetCsvAllowed(bool allowed) { csvAllowed_ = allowed; }
@@ -225,7 +225,7 @@ class CquorvaDlg : public QWidget,
     int ShowUserMessage(const std::string& text, const std::string& caption, int kind = 0);
     // The task's output folder, starting at the one stored under FOLDERPATH/key; "" when
     // the user cancelled.
-    std::string PickTaskFolder(const std::string& key, int titleText);
+    std::string PickTaskFolder(const std::string& key, UiTextId titleText);
     int RunFileSelect(CFileSelectDlg& dialog);
     int RunExportDialog(CExportDlg& dialog);
 
@@ -378,7 +378,7 @@ class CquorvaDlg : public QWidget,
     void OnSettings();
     // Once per run, at start-up: the update check against the server of the settings.
     void StartUpdateCheck();
-    void NoteSourceVersions(const std::string& path, int kind);
+    void NoteSourceVersions(const std::string& path, SourceKind kind);
     void OnTaskCommand(int id);
     bool GuardBlocks();
     // The playback key of a key press (space, left, right, Home), routed to the road.
@@ -484,7 +484,7 @@ class CquorvaDlg : public QWidget,
     // Source.
     std::string sourcePath_;
     std::string sourceRoot_;
-    int sourceKind_ = 0;
+    SourceKind sourceKind_ = kSourceNone;
     std::string programPath_;
     std::string programRoot_;
 

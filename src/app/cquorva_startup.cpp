@@ -209,7 +209,7 @@ void CquorvaDlg::InitialisePlayers() {
     for (int i = 0; i < 2; ++i) {
         PlayerSlot& slot = players_->slot[i];
         const MovieWindowLink link{movie_[i], movie_[i]->MessageTarget()};
-        slot.valid = slot.ops->Initialize(slot, link, UiText(112)) ? 1 : 0;
+        slot.valid = slot.ops->Initialize(slot, link, UiText(UiTextId::kFontFamily)) ? 1 : 0;
         slot.dataLoaded = 0;
     }
 }
@@ -227,11 +227,11 @@ void CquorvaDlg::OnStartup(uintptr_t, intptr_t) {
     if (!source.rejectedPath.empty()) {
         std::fprintf(stderr, "quorva: cannot open %s: %s\n", source.rejectedPath.c_str(),
                      source.rejectedReason.c_str());
-        ShowUserMessage(UiText(96), "ERROR");
+        ShowUserMessage(UiText(UiTextId::kMovieOpenFailed), "ERROR");
     }
-    if (source.kind != 0) {
+    if (source.kind != kSourceNone) {
         OpenSource(source);
-        csvAllowed_ = source.kind == 1 || SourceAllowsCsv();
+        csvAllowed_ = source.kind == kSourceDrive || SourceAllowsCsv();
     }
     UpdateButtons();
     StartUpdateCheck();
@@ -240,7 +240,8 @@ void CquorvaDlg::OnStartup(uintptr_t, intptr_t) {
     ApplyZoom(1);
 
     thumbnail_ = LeadingNumber(ReadSetting("DISPLAY", "THUMBNAIL")) != 0;
-    caption_[3]->setText(QString::fromStdString(UiText(thumbnail_ ? 172 : 171)));
+    caption_[3]->setText(QString::fromStdString(
+        UiText(thumbnail_ ? UiTextId::kHideThumbnails : UiTextId::kShowThumbnails)));
     if (browser_) {
         browser_->List()->SetPreviewEnabled(thumbnail_);
         browser_->List()->viewport()->update();
@@ -261,9 +262,9 @@ void CquorvaDlg::StartUpdateCheck() {
     map_->Checker().StartUpdateCheck(updateInputs_, server, &noticeMessages_);
 }
 
-void CquorvaDlg::NoteSourceVersions(const std::string& path, int kind) {
+void CquorvaDlg::NoteSourceVersions(const std::string& path, SourceKind kind) {
     // The versions of a card or folder; a single movie says nothing about them.
-    if ((kind != 1 && kind != 2) || !browser_) return;
+    if (!HoldsManyRecordings(kind) || !browser_) return;
     const SourceVersions versions = quorva::ReadSourceVersions(path, players_->slot[0].valid);
     if (versions.firmware) updateInputs_.firmware = *versions.firmware;
     if (versions.gpsData) updateInputs_.gpsData = *versions.gpsData;

@@ -72,7 +72,8 @@ class DeleteRun : public ViewerTaskRun {
 
     void Finish(CquorvaDlg& window) override {
         if (failed_.empty()) return;
-        std::string text = UiText(94) + "\n" + TaskTextOf(TaskText::kNotDeleted);
+        std::string text =
+            UiText(UiTextId::kDeleteFailed) + "\n" + TaskTextOf(TaskText::kNotDeleted);
         for (size_t i = 0; i < failed_.size() && i < kNamesShown; ++i)
             text += "\n" + failed_[i];
         if (failed_.size() > kNamesShown)
@@ -114,11 +115,11 @@ std::shared_ptr<ViewerTaskRun> PrepareDelete(CquorvaDlg& window) {
     dialog.SetMessageFunction(
         [&window](QWidget*, const std::string& text) { window.ShowUserMessage(text, "ERROR"); });
     if (!dialog.Prepare(FileSelectMode::kDelete, rows, all))
-        window.ShowUserMessage(UiText(103), "ERROR");
+        window.ShowUserMessage(UiText(UiTextId::kTooManyItems), "ERROR");
     if (window.RunFileSelect(dialog) != CFileSelectDlg::kOk || dialog.Result().empty())
         return nullptr;
     if (browser->Busy()) {
-        window.ShowUserMessage(UiText(94), "ERROR");
+        window.ShowUserMessage(UiText(UiTextId::kDeleteFailed), "ERROR");
         return nullptr;
     }
     std::vector<RecordingEntry> ticked = dialog.Result();

@@ -40,7 +40,7 @@ class CSourceOpenDlg : public CSkinDialog {
     void SetFolderDialog(FolderDialog dialog) { folderDialog_ = std::move(dialog); }
     void SetFileDialog(FileDialog dialog) { fileDialog_ = std::move(dialog); }
 
-    int Kind() const { return selection_.Kind(); }
+    SourceKind Kind() const { return selection_.Kind(); }
     std::string Path() const { return selection_.ChosenPath(); }
     const SourceSelection& Selection() const { return selection_; }
 

@@ -34,16 +34,16 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
-int ItemNameText(UpdateItemKind kind) {
+UiTextId ItemNameText(UpdateItemKind kind) {
     switch (kind) {
         case UpdateItemKind::kFirmware:
-            return 108;
+            return UiTextId::kDriveRecorder;
         case UpdateItemKind::kViewer:
-            return 110;
+            return UiTextId::kViewer;
         case UpdateItemKind::kGpsData:
-            return 111;
+            return UiTextId::kGpsData;
     }
-    return 108;
+    return UiTextId::kDriveRecorder;
 }
 
 // "%s:\r\n%s%s   →   %s%s\r\n\r\nURL : <a href=\"%s\">%s</a>"
@@ -51,10 +51,10 @@ std::string ItemBlock(const UpdateItem& item) {
     const std::string page = EscapeMarkup(item.page);
     std::string block = UiText(ItemNameText(item.kind));
     block += ":\r\n";
-    block += UiText(107);
+    block += UiText(UiTextId::kCurrentVersion);
     block += EscapeMarkup(item.current);
     block += "   \u2192   ";
-    block += UiText(109);
+    block += UiText(UiTextId::kNewVersion);
     block += EscapeMarkup(item.offered);
     block += "\r\n\r\nURL : <a href=\"";
     block += page;
@@ -169,7 +169,7 @@ std::string EscapeMarkup(std::string_view text) {
 
 std::string BuildUpdateNotice(const std::vector<UpdateItem>& items) {
     if (items.empty()) return {};
-    std::string notice = UiText(105);
+    std::string notice = UiText(UiTextId::kNewVersionNotice);
     notice += "\r\n\r\n";
     notice += ItemBlock(items.front());
     if (items.size() == 1) return notice;

@@ -76,7 +76,7 @@ std::optional<std::vector<UpdateItem>> FindUpdates(const UpdateInputs& inputs,
 // Text for markup: & < > " ' become character references.
 std::string EscapeMarkup(std::string_view text);
 
-// The notice: UI text 105, then one block per item (item name, current and offered
+// The notice: UiTextId::kNewVersionNotice, then one block per item (item name, current and offered
 // version, the page as a link), in the formats of one, two and three items. Versions and
 // addresses are escaped, so text from the server never becomes markup. Empty without items.
 std::string BuildUpdateNotice(const std::vector<UpdateItem>& items);

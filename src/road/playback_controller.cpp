@@ -16,8 +16,6 @@ namespace quorva {
 
 namespace {
 
-constexpr int kTextOpenFailed = 96;
-constexpr int kTextTooShort = 97;
 constexpr int kOpenTooShort = 2;
 constexpr int kMessageOk = 0;
 constexpr double kNoG = -5.0;
@@ -128,8 +126,8 @@ void PlaybackController::UpdateButtons() {
 
 void PlaybackController::UpdateRateLabel() {
     const bool anyValid = players_.Valid(0) || players_.Valid(1);
-    const int text = anyValid ? RateTextIndex(MainRate()) : -1;
-    panels_.InfoSetRateText(text < 0 ? std::string() : UiText(text));
+    const std::optional<UiTextId> text = anyValid ? RateText(MainRate()) : std::nullopt;
+    panels_.InfoSetRateText(text ? UiText(*text) : std::string());
 }
 
 bool PlaybackController::EndGuardBlocksNow() {
@@ -295,7 +293,8 @@ bool PlaybackController::OpenCurrent() {
         NextFolder();
     } else {
         view_.RepaintMovieWindows();
-        view_.ShowMessage(UiText(result == kOpenTooShort ? kTextTooShort : kTextOpenFailed),
+        view_.ShowMessage(UiText(result == kOpenTooShort ? UiTextId::kRecordingTooShort
+                                                         : UiTextId::kMovieOpenFailed),
                           "ERROR", kMessageOk);
         openFailed_ = true;
         UpdateButtons();

@@ -13,11 +13,6 @@ namespace quorva {
 
 namespace {
 
-constexpr int kTextDone = 44;
-constexpr int kTextDoneCaption = 45;
-constexpr int kTextFileExists = 90;
-constexpr int kTextSaveFailed = 98;
-constexpr int kTextConfirmCaption = 104;
 constexpr int kMessageOk = 0;
 constexpr int kQuestion = 1;
 
@@ -29,7 +24,7 @@ bool FileExists(const std::string& path) {
 // "Done." and where the pictures went: the folder, then the name of each file written, one a
 // line.
 std::string DoneText(const std::string& folder, const std::vector<std::string>& written) {
-    std::string text = UiText(kTextDone) + "\n\n" + folder;
+    std::string text = UiText(UiTextId::kDone) + "\n\n" + folder;
     for (const std::string& path : written)
         text += "\n" + std::filesystem::path(path).filename().string();
     return text;
@@ -65,8 +60,8 @@ void PlaybackController::OnSnapshot() {
         const std::string subPath = SnapshotSubPath(mainPath);
         bool proceed = true;
         if (FileExists(mainPath))
-            proceed = view_.ShowMessage(UiText(kTextFileExists), UiText(kTextConfirmCaption),
-                                        kQuestion) == 1;
+            proceed = view_.ShowMessage(UiText(UiTextId::kFileExistsOverwrite),
+                                        UiText(UiTextId::kConfirm), kQuestion) == 1;
         if (proceed) {
             view_.LockWindowUpdate(true);
             PlayerSize sizes[2];
@@ -86,10 +81,11 @@ void PlaybackController::OnSnapshot() {
                 RestoreSnapshotLayout();
                 view_.LockWindowUpdate(false);
                 WriteSetting("FOLDERPATH", "SNAPSHOT_FOLDER", folder);
-                view_.ShowMessage(DoneText(folder, written), UiText(kTextDoneCaption), kMessageOk);
+                view_.ShowMessage(DoneText(folder, written), UiText(UiTextId::kFinished),
+                                  kMessageOk);
             } else {
                 view_.LockWindowUpdate(false);
-                view_.ShowMessage(UiText(kTextSaveFailed), "ERROR", kMessageOk);
+                view_.ShowMessage(UiText(UiTextId::kPictureSaveFailed), "ERROR", kMessageOk);
             }
         }
     }

@@ -24,7 +24,7 @@ enum class PlayFace {
 struct ShellButtonContext {
     bool listShown = false;
     bool csvAllowed = false;
-    int sourceKind = 0;  // 1 SD card, 2 folder, 3 single file
+    SourceKind sourceKind = kSourceNone;
 };
 
 class PlaybackView {

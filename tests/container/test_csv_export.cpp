@@ -136,12 +136,12 @@ TEST_F(CsvTest, CancelKeepsTheLinesWritten) {
 
 TEST_F(CsvTest, ErrorsOfTheExport) {
     EXPECT_EQ(ExportCsv({}, dir_.path().string(), {}).status, CsvStatus::kEmptyList);
-    EXPECT_EQ(CsvStatusText(CsvStatus::kEmptyList), 99);
+    EXPECT_EQ(CsvStatusText(CsvStatus::kEmptyList), UiTextId::kNoMovieFiles);
     std::vector<RecordingEntry> list(1);
     list[0].path = Recording("A___-240131-083015-000123M.MOV", 720, 30, 30, 1);
     const CsvExportResult r = ExportCsv(list, (dir_ / "no-such-folder"), {});
     EXPECT_EQ(r.status, CsvStatus::kCreateFailed);
-    EXPECT_EQ(CsvStatusText(r.status), 93);
+    EXPECT_EQ(CsvStatusText(r.status), UiTextId::kCsvCreateFailed);
 }
 
 TEST(CsvTextCellTest, FormulasAndSeparatorsStayInsideOneTextCell) {

@@ -126,7 +126,7 @@ class FakeWindow : public PlaybackView, public PlaybackPanels, public PlaybackBr
     std::vector<int> filtersToggled;
 
     // The view as it stands.
-    ShellButtonContext shell{true, false, 1};
+    ShellButtonContext shell{true, false, kSourceDrive};
     PlaybackButtonStates buttons;
     int buttonUpdates = 0;
     PlayFace face = PlayFace::kPlay;

@@ -37,7 +37,7 @@ TEST_F(RoadTest, OpenWaitsForTheDelayThenStartsAtPositionZero) {
     EXPECT_EQ(window.seekPos, 0);
     EXPECT_EQ(window.resolutionCode, 12);
     EXPECT_EQ(window.graphRangeStep, 2);  // largest G 1.0
-    EXPECT_EQ(window.rateText, UiText(57));
+    EXPECT_EQ(window.rateText, UiText(UiTextId::kSpeedX1));
     EXPECT_TRUE(window.buttons.Enabled(ID_PLAY_PAUSE));
     EXPECT_EQ(players.Prefetched().front(), PathOf(1));
 }
@@ -156,7 +156,8 @@ TEST_F(RoadTest, FastThreeTimesFromNormalPlayback) {
             codes.push_back(players.RateCode(0));
         }
         EXPECT_EQ(codes, expected);
-        EXPECT_EQ(window.rateText, UiText(expected.back() == 4 ? 59 : 58));
+        EXPECT_EQ(window.rateText,
+                  UiText(expected.back() == 4 ? UiTextId::kSpeedX4 : UiTextId::kSpeedX2));
         EXPECT_FALSE(window.buttons.Enabled(ID_PLAY_FAST));
         // Pausing goes back to the normal rate.
         road->HandleCommand(ID_PLAY_PAUSE);
@@ -225,7 +226,8 @@ TEST_F(RoadTest, EndOfTheLastRecordingOfTheLastFolderWaitsAtItsStart) {
 }
 
 TEST_F(RoadTest, FailedOpenShowsItsMessageOnce) {
-    for (auto [result, text] : {std::pair{0, 96}, {2, 97}}) {
+    for (auto [result, text] :
+         {std::pair{0, UiTextId::kMovieOpenFailed}, {2, UiTextId::kRecordingTooShort}}) {
         SCOPED_TRACE(result);
         players.openResults[PathOf(1)] = result;
         window.messages.clear();
