@@ -28,6 +28,14 @@ chmod 700 "$XDG_RUNTIME_DIR"
 status=0
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" || status=$?
 
+# Random input against the viewer's main window for two minutes (keys, buttons, sliders,
+# lists, dialogs cancelled, source changes, window states) on a virtual display: a crash, a
+# hang or a dialog that Escape does not close fails it.
+if [ "${QUORVA_SKIP_RANDOM_INPUT:-0}" != 1 ]; then
+  tools/random_input/run.sh --minutes "${QUORVA_RANDOM_INPUT_MINUTES:-2}" --build "$build" ||
+    status=$?
+fi
+
 # The player and container suites again, built with AddressSanitizer and UBSan in a second
 # build folder (only those suites and what they use are built there).
 if [ "${QUORVA_SKIP_SANITIZE:-0}" != 1 ]; then

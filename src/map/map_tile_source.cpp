@@ -87,7 +87,11 @@ void CMapTileSource::Fetch(int z, int x, int y, QObject* requester, TileDone don
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::PreferNetwork);
     request.setTransferTimeout(kTileTimeoutMs);
+    request.setMaximumRedirectsAllowed(kMaxRedirects);
     QNetworkReply* reply = network_->get(request);
+    // No more than a tile's bytes are taken off the connection before the size is checked
+    // (the check below runs only as often as the events do).
+    reply->setReadBufferSize(kMaxTileBytes + 1);
     // The page may give up on the tile (it scrolled away): the reply goes with the requester.
     if (requester) {
         connect(requester, &QObject::destroyed, reply, [reply] { reply->abort(); });

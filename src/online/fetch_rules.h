@@ -11,6 +11,9 @@ namespace quorva {
 inline constexpr size_t kFetchTextLimit = 259;
 // The marker is looked for in the first chunk of this many bytes only.
 inline constexpr size_t kFetchChunk = 1024;
+// A redirect is followed this many times at most, by every request the viewer makes (a loop
+// of them ends there).
+inline constexpr int kMaxRedirects = 5;
 
 // The text handed back for a downloaded body: without a marker, the body; with one, what
 // follows the marker's first occurrence in the first chunk, up to the end of that chunk

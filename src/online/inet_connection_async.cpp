@@ -35,6 +35,7 @@ QNetworkRequest Request(const std::string& url, int timeoutMs) {
                          QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setTransferTimeout(timeoutMs);
+    request.setMaximumRedirectsAllowed(kMaxRedirects);
     return request;
 }
 
@@ -181,6 +182,7 @@ bool CInetConnectionAsync::FetchText(std::string& out, const std::string& url,
     network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     QEventLoop loop;
     std::unique_ptr<QNetworkReply> reply(network.get(Request(url, timeoutMs)));
+    reply->setReadBufferSize(kFetchByteLimit);  // taken off the connection as it is read
     QByteArray body;
     bool enough = false;  // the limit was reached: the rest is not needed
     // Only the server's own answer (200 OK) is the file; an error page of any size is not.

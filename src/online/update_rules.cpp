@@ -85,7 +85,8 @@ std::string FetchedVersion(std::string_view text) {
     text = Trimmed(text);
     const size_t end = text.find_first_of("\r\n");
     if (end != std::string_view::npos) text = Trimmed(text.substr(0, end));
-    return std::string(text);
+    // Whatever the server sent, the version is text to be read.
+    return ReadableText(text);
 }
 
 std::string FirmwareForm(std::string_view version) {

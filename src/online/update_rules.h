@@ -41,7 +41,8 @@ inline constexpr UpdateServerFile kGpsDataFile{"/gps_data/drgps_01.txt", "",
 std::string UpdateServerBase(std::string_view setting);
 
 // A fetched version text: its first line without the blanks around it (a version file
-// usually ends with a line break, which is not part of the version).
+// usually ends with a line break, which is not part of the version), as readable text
+// (ReadableText: what is not text shows as U+FFFD).
 std::string FetchedVersion(std::string_view text);
 
 // The forms in which versions are compared (as exact strings).

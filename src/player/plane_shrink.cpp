@@ -12,6 +12,10 @@
 #if QUORVA_SHRINK_SSE2 && defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define QUORVA_SHRINK_WIDE 1
+// Each wide loop is compiled for its instructions alone (GCC and Clang both take the
+// attribute; Clang ignores GCC's target pragma).
+#define QUORVA_AVX2 __attribute__((target("avx2")))
+#define QUORVA_AVX512 __attribute__((target("avx512f,avx512bw")))
 #endif
 
 namespace quorva {
@@ -157,12 +161,9 @@ void ShrinkRowSse2(const uint16_t* row, const ShrinkAxis& axis, uint8_t* out, in
 
 #if QUORVA_SHRINK_WIDE
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
-
 // The weighing of WeighRowsSse2, 16 pixels a step.
-void WeighRowsAvx2(const uint8_t* plane, ptrdiff_t stride, int width, int first, const int16_t* w,
-                   int taps, uint16_t* row) {
+QUORVA_AVX2 void WeighRowsAvx2(const uint8_t* plane, ptrdiff_t stride, int width, int first,
+                               const int16_t* w, int taps, uint16_t* row) {
     RowsOfWeight live;
     if (!FindRowsOfWeight(plane, stride, first, w, taps, &live))
         return WeighRowsPortable(plane, stride, width, first, w, taps, row);
@@ -198,14 +199,9 @@ void WeighRowsAvx2(const uint8_t* plane, ptrdiff_t stride, int width, int first,
     WeighRowsPortable(plane, stride, width, first, w, taps, row, x);
 }
 
-#pragma GCC pop_options
-
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512bw")
-
 // The weighing of WeighRowsSse2, 32 pixels a step.
-void WeighRowsAvx512(const uint8_t* plane, ptrdiff_t stride, int width, int first, const int16_t* w,
-                     int taps, uint16_t* row) {
+QUORVA_AVX512 void WeighRowsAvx512(const uint8_t* plane, ptrdiff_t stride, int width, int first,
+                                   const int16_t* w, int taps, uint16_t* row) {
     RowsOfWeight live;
     if (!FindRowsOfWeight(plane, stride, first, w, taps, &live))
         return WeighRowsPortable(plane, stride, width, first, w, taps, row);
@@ -243,8 +239,8 @@ void WeighRowsAvx512(const uint8_t* plane, ptrdiff_t stride, int width, int firs
 // read (`gather`, per group of eight, relative to the group's first source pixel) picked
 // out of the 32 values from there in one permute, then weighed like ShrinkRowSse2. Groups
 // whose source is wider than 32 values do not come here.
-void ShrinkRowAvx512(const uint16_t* row, const ShrinkAxis& axis, const int16_t* gather, int groups,
-                     uint8_t* out) {
+QUORVA_AVX512 void ShrinkRowAvx512(const uint16_t* row, const ShrinkAxis& axis,
+                                   const int16_t* gather, int groups, uint8_t* out) {
     const int* first = axis.first.data();
     const int16_t* w = axis.weight.data();
     const __m512i round = _mm512_set1_epi32(kAcrossRound);
@@ -264,8 +260,6 @@ void ShrinkRowAvx512(const uint16_t* row, const ShrinkAxis& axis, const int16_t*
     }
     ShrinkRowSse2(row, axis, out, groups * 8);
 }
-
-#pragma GCC pop_options
 
 #endif  // QUORVA_SHRINK_WIDE
 

@@ -27,12 +27,18 @@ void QtVideoWidget::ScheduleUpdate() {
         Qt::QueuedConnection);
 }
 
-void QtVideoWidget::Present(const FramePtr& frame, const PresentInfo&) {
+void QtVideoWidget::Present(const FramePtr& frame, const PresentInfo& info) {
     {
         std::lock_guard lock(mutex_);
         frame_ = frame;
+        if (observer_ && frame) observer_(*frame, info);
     }
     ScheduleUpdate();
+}
+
+void QtVideoWidget::SetPresentObserver(PresentObserver observer) {
+    std::lock_guard lock(mutex_);
+    observer_ = std::move(observer);
 }
 
 void QtVideoWidget::Repaint() {

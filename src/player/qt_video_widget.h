@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 #include "player/video_output.h"
@@ -31,6 +32,10 @@ class QtVideoWidget : public QWidget, public VideoOutput {
     void SetPicturePainting(bool on);
     bool PicturePainting() const { return picturePainting_; }
     FramePtr LastPicture() const;
+    // Called with every picture handed over, on the presenter's thread, before it is painted
+    // (for measuring playback); empty: none.
+    using PresentObserver = std::function<void(const VideoFrame& frame, const PresentInfo& info)>;
+    void SetPresentObserver(PresentObserver observer);
     // The video rectangle in use (the whole client area until one is set).
     QRect VideoRect() const;
 
@@ -43,6 +48,7 @@ class QtVideoWidget : public QWidget, public VideoOutput {
 
     mutable std::mutex mutex_;
     FramePtr frame_;
+    PresentObserver observer_;
     PlayerRect rect_;
     bool rectSet_ = false;
     QImage overlay_;  // black turned transparent

@@ -3,6 +3,7 @@
 // thumbnail toggle turns the list's hover preview on and off, and a hovered row is handed
 // to the preview player; a source with versions and an update server on the loopback
 // address bring up the update notice once.
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -11,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "appcore/settings_store.h"
 #include "browser/file_list_ctrl.h"
@@ -170,6 +172,32 @@ TEST_F(ToolsWindowTest, ANewerVersionOnTheUpdateServerBringsTheNotice) {
     EXPECT_EQ(server.Requests(), 3);
     w->RunShutdown();
     EXPECT_EQ(w->UpdateDialog(), nullptr);
+}
+
+// The viewer closed while the update server keeps it waiting (no answer, or an answer that
+// never ends, a byte a second) ends at once, not at the fetch's deadline (10 s).
+TEST_F(ToolsWindowTest, ClosingWhileAHostileUpdateServerAnswersEndsAtOnce) {
+    const QByteArray firmware = "/taiou/dr_updata/velmo/velmora_sw_version.txt";
+    const std::function<void(LoopbackHttpServer&)> hostile[] = {
+        [&](LoopbackHttpServer& s) { s.SetSilentRoute(firmware); },
+        [&](LoopbackHttpServer& s) { s.SetDripRoute(firmware, "text/plain", 1000); },
+    };
+    for (const auto& serve : hostile) {
+        LoopbackHttpServer server;
+        ASSERT_TRUE(server.Start());
+        serve(server);
+        WriteSetting("ONLINE", "UPDATE_SERVER", server.BaseUrl().toStdString());
+        MainWindowOptions options;
+        options.commandLineSource = MakeCard();
+        auto w = StartWindow(std::move(options));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests() >= 1; }, 15000));
+        QTest::qWait(200);
+        QElapsedTimer closing;
+        closing.start();
+        w->RunShutdown();
+        EXPECT_LT(closing.elapsed(), 3000) << "closing waited for the update server";
+        EXPECT_EQ(w->UpdateDialog(), nullptr);
+    }
 }
 
 TEST_F(ToolsWindowTest, NoUpdateServerNoRequest) {

@@ -1,24 +1,78 @@
 // Writes the seed files of the fuzz targets into FOLDER/<target>/: movies in the
 // recorder's layout and in variants (wide box, several tracks, damaged sizes, other tools'
 // forms), drive-data blocks (counted, uncounted, empty, chained headers), and settings
-// files.
+// files. For the engine target: short recorder movies from the card writer and, with
+// PEER_FOLDER, the ffmpeg-written movies of the player suite (made there unless it holds
+// them already) that are small enough.
+//   fuzz_seeds FOLDER [PEER_FOLDER]
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 
+#include "cardwriter/movie_writer.h"
 #include "container_fixtures.h"
+#include "peer_movies.h"
 #include "telemetry_writers.h"
 
 using namespace quorva;
 using test::Bytes;
 
+namespace {
+
+// The engine target's inputs are whole movies up to this size.
+constexpr uintmax_t kMovieSeedBytes = 512 * 1024;
+
+bool WriteMovieSeeds(const std::filesystem::path& folder, const char* peerFolder) {
+    std::filesystem::create_directories(folder);
+    // Recorder movies: H.264 in the recorder's box layout with drive data, with and without
+    // sound.
+    cardwriter::MovieRecipe recorder;
+    recorder.width = 64;
+    recorder.height = 36;
+    recorder.rate = {15, 1};
+    recorder.frames = 24;
+    recorder.gop = 6;
+    recorder.audio = false;
+    recorder.udat = test::MakeBlock(test::MakeRecords(3));
+    std::string error;
+    if (!cardwriter::WriteMovie((folder / "recorder_64x36.MOV").string(), recorder, &error)) {
+        std::fprintf(stderr, "fuzz_seeds: %s\n", error.c_str());
+        return false;
+    }
+    recorder.width = 160;
+    recorder.height = 90;
+    recorder.frames = 36;
+    recorder.audio = true;
+    if (!cardwriter::WriteMovie((folder / "recorder_160x90.MOV").string(), recorder, &error)) {
+        std::fprintf(stderr, "fuzz_seeds: %s\n", error.c_str());
+        return false;
+    }
+    if (!peerFolder) return true;
+    if (!peers::HoldsPeerMovies(peerFolder) && !peers::MakePeerMovies(peerFolder, &error)) {
+        std::fprintf(stderr, "fuzz_seeds: the ffmpeg-written movies: %s\n", error.c_str());
+        return false;
+    }
+    for (const peers::PeerMovie& movie : peers::PeerMovieTable()) {
+        const std::filesystem::path from = std::filesystem::path(peerFolder) / movie.name;
+        std::error_code ec;
+        const uintmax_t bytes = std::filesystem::file_size(from, ec);
+        if (ec || bytes > kMovieSeedBytes) continue;
+        std::filesystem::copy_file(from, folder / ("peer_" + movie.name),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+    }
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: fuzz_seeds FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: fuzz_seeds FOLDER [PEER_FOLDER]\n");
         return 2;
     }
     const std::filesystem::path root = argv[1];
+    if (!WriteMovieSeeds(root / "fuzz_movie", argc == 3 ? argv[2] : nullptr)) return 1;
     int n = 0;
     auto put = [&](const char* target, const Bytes& bytes) {
         test::WriteFile(root / target / ("seed" + std::to_string(n++)), bytes);

@@ -43,11 +43,80 @@ void LoopbackHttpServer::SetRoute(const QByteArray& path, int status, QByteArray
     routes_[path] = Reply{status, std::move(type), std::move(body)};
 }
 
+void LoopbackHttpServer::SetRedirectRoute(const QByteArray& path, QByteArray location, int status) {
+    routes_[path] = Reply{status, "text/plain", std::move(location), Kind::kRedirect, 0, 0};
+}
+
+void LoopbackHttpServer::SetStreamRoute(const QByteArray& path, QByteArray type, QByteArray head,
+                                        qint64 total) {
+    routes_[path] = Reply{200, std::move(type), std::move(head), Kind::kStream, total, 0};
+}
+
+void LoopbackHttpServer::SetDripRoute(const QByteArray& path, QByteArray type, int intervalMs) {
+    routes_[path] = Reply{200, std::move(type), {}, Kind::kDrip, 0, intervalMs};
+}
+
+void LoopbackHttpServer::SetSilentRoute(const QByteArray& path) {
+    routes_[path] = Reply{0, {}, {}, Kind::kSilent, 0, 0};
+}
+
+void LoopbackHttpServer::Stream(QTcpSocket* socket, const Reply& reply) {
+    QByteArray head = "HTTP/1.1 200 X\r\nContent-Type: " + reply.type + "\r\n";
+    if (reply.total >= 0) head += "Content-Length: " + QByteArray::number(reply.total) + "\r\n";
+    // Cacheable, were it ever whole.
+    head += "Cache-Control: max-age=86400\r\nConnection: close\r\n\r\n";
+    socket->write(head + reply.body);
+    // The rest in blocks, whenever the socket has room: as fast as the client reads.
+    auto left = std::make_shared<qint64>(reply.total < 0 ? -1 : reply.total - reply.body.size());
+    auto fill = [socket, left] {
+        static const QByteArray block(64 * 1024, 'x');
+        while (*left != 0 && socket->bytesToWrite() < 4 * block.size()) {
+            const qint64 n = *left < 0 ? block.size() : std::min<qint64>(*left, block.size());
+            socket->write(block.constData(), n);
+            if (*left > 0) *left -= n;
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, fill);
+    fill();
+}
+
+void LoopbackHttpServer::Answer(QTcpSocket* socket, const Reply& answer, bool isHead) {
+    switch (answer.kind) {
+        case Kind::kSilent:
+            return;
+        case Kind::kStream:
+            Stream(socket, answer);
+            return;
+        case Kind::kDrip: {
+            socket->write("HTTP/1.1 200 X\r\nContent-Type: " + answer.type +
+                          "\r\nContent-Length: 1000\r\n\r\n");
+            auto* drip = new QTimer(socket);
+            connect(drip, &QTimer::timeout, socket, [socket] { socket->write("x"); });
+            drip->start(answer.dripMs);
+            return;
+        }
+        case Kind::kRedirect:
+            socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + " X\r\nLocation: " +
+                          answer.body + "\r\nContent-Length: 0\r\nCache-Control: no-store\r\n\r\n");
+            return;
+        case Kind::kFixed:
+            break;
+    }
+    QByteArray reply = "HTTP/1.1 " + QByteArray::number(answer.status) + " X\r\n" +
+                       "Content-Type: " + answer.type + "\r\n" +
+                       "Content-Length: " + QByteArray::number(answer.body.size()) +
+                       "\r\nCache-Control: no-store\r\n\r\n";
+    if (!isHead) reply += answer.body;
+    socket->write(reply);
+}
+
 void LoopbackHttpServer::OnConnection() {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
         socket->setParent(&server_);
         auto buffer = std::make_shared<QByteArray>();
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::bytesWritten, this,
+                [this](qint64 bytes) { bytesSent_.fetch_add(bytes); });
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
             *buffer += socket->readAll();
             // One request per read of a complete header block; keep-alive is honoured.
@@ -72,12 +141,7 @@ void LoopbackHttpServer::OnConnection() {
                 Reply answer{status_, type_, body_};
                 if (const auto route = routes_.constFind(path); route != routes_.constEnd())
                     answer = *route;
-                QByteArray reply = "HTTP/1.1 " + QByteArray::number(answer.status) + " X\r\n" +
-                                   "Content-Type: " + answer.type + "\r\n" +
-                                   "Content-Length: " + QByteArray::number(answer.body.size()) +
-                                   "\r\nCache-Control: no-store\r\n\r\n";
-                if (!isHead) reply += answer.body;
-                socket->write(reply);
+                Answer(socket, answer, isHead);
             }
         });
     }

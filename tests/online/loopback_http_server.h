@@ -1,7 +1,9 @@
 // A small HTTP server on the loopback address for the network tests: it answers every
 // request with one fixed reply (status, type, body), or with the reply set for the
-// request's path, and records the request lines. It runs
-// on the thread that made it, so the test must let that thread's events run while waiting.
+// request's path, and records the request lines. A path may also answer as a hostile server
+// does: a redirect, an endless or huge body sent as fast as the client takes it, a byte now
+// and then, or nothing at all. It runs on the thread that made it, so the test must let that
+// thread's events run while waiting.
 #pragma once
 
 #include <QByteArray>
@@ -10,6 +12,8 @@
 #include <QMap>
 #include <QObject>
 #include <QTcpServer>
+
+class QTcpSocket;
 
 #include <atomic>
 
@@ -39,6 +43,20 @@ class LoopbackHttpServer : public QObject {
     // every intervalMs; 0 ends the mode.
     void SetDrip(int intervalMs) { dripMs_ = intervalMs; }
 
+    // The path answers with `status` and a Location header (a loop when it names a path that
+    // leads back).
+    void SetRedirectRoute(const QByteArray& path, QByteArray location, int status = 302);
+    // The path answers 200 with `head` and then filler bytes up to `total` bytes in all
+    // (announced in Content-Length), or without end when total is negative; the body is
+    // written as fast as the client reads it.
+    void SetStreamRoute(const QByteArray& path, QByteArray type, QByteArray head, qint64 total);
+    // The path answers 200, announces 1000 bytes and sends one byte every intervalMs.
+    void SetDripRoute(const QByteArray& path, QByteArray type, int intervalMs);
+    // Requests of the path are accepted but never answered.
+    void SetSilentRoute(const QByteArray& path);
+    // Bytes the client took off the sockets (answers of every kind).
+    qint64 BytesSent() const { return bytesSent_.load(); }
+
     int Requests() const { return requests_.load(); }
     QList<QByteArray> RequestLines() const { return lines_; }
 
@@ -46,12 +64,18 @@ class LoopbackHttpServer : public QObject {
     static QByteArray GridTilePng();
 
   private:
+    enum class Kind { kFixed, kRedirect, kStream, kDrip, kSilent };
     struct Reply {
         int status = 200;
         QByteArray type;
-        QByteArray body;
+        QByteArray body;  // the body; of a stream its head; of a redirect the location
+        Kind kind = Kind::kFixed;
+        qint64 total = 0;  // of a stream: its bytes in all, negative without end
+        int dripMs = 0;
     };
     void OnConnection();
+    void Answer(QTcpSocket* socket, const Reply& reply, bool isHead);
+    void Stream(QTcpSocket* socket, const Reply& reply);
 
     QTcpServer server_;
     quint16 port_ = 0;
@@ -62,6 +86,7 @@ class LoopbackHttpServer : public QObject {
     bool silent_ = false;
     int dripMs_ = 0;
     std::atomic<int> requests_{0};
+    std::atomic<qint64> bytesSent_{0};
     QList<QByteArray> lines_;
 };
 

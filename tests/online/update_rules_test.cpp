@@ -57,6 +57,33 @@ TEST(UpdateRules, ComparisonForms) {
         EXPECT_EQ(FetchedVersion(in), out) << in;
 }
 
+// Whatever bytes a server sends, the version is readable text: what is not shows as U+FFFD.
+TEST(UpdateRules, ServerTextBecomesReadableText) {
+    const std::string r = "\xEF\xBF\xBD";
+    const std::pair<std::string, std::string> cases[] = {
+        {"1.2.3", "1.2.3"},
+        {"\xE7\x89\x88 2.0 \xC3\xA9", "\xE7\x89\x88 2.0 \xC3\xA9"},  // UTF-8 text stays
+        {std::string("1.0\0<b>x</b>", 12), "1.0" + r + "<b>x</b>"},
+        {"\x1B[31m2.0\x7F", r + "[31m2.0" + r},
+        {"\xFF\xFE"
+         "2",
+         r + r + "2"},
+        {"\xC0\xAF", r + r},             // an overlong "/"
+        {"\xED\xA0\x80", r + r + r},     // a surrogate half
+        {"2.0\xE3\x81", "2.0" + r + r},  // a character cut short
+        {"\xC2\x85"
+         "x",
+         r + "x"},  // a control character of the second block
+        {"1.0\xE2\x80\xAE"
+         "0.2",
+         "1.0" + r + "0.2"},                  // writing turned right to left
+        {"\xF4\x90\x80\x80", r + r + r + r},  // past U+10FFFF
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(ReadableText(in), out) << in;
+    EXPECT_EQ(FetchedVersion(std::string("VER\0\x01 9\r\nmore", 13)), "VER" + r + r + " 9");
+}
+
 // A fetch scripted by address: the text served, or a failure when the address is missing.
 struct ScriptedFetch {
     std::map<std::string, std::string> files;  // path -> whole file
