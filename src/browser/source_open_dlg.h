@@ -1,6 +1,6 @@
 // The source dialog: the user chooses an SD card (a removable drive), a folder or one movie
 // file to look at. Modal; OK (result 1) stores the choice in the settings and the caller
-// reads Kind() (1 card, 2 folder, 3 file) and Path(). The caption's close button and Escape
+// reads Kind() (a card, a folder or a file) and Path(). The caption's close button and Escape
 // cancel; Enter is OK.
 #pragma once
 
