@@ -7,6 +7,7 @@
 
 #include "app/cquorva_dlg.h"
 #include "app/viewer_tasks.h"
+#include "appcore/failure_message.h"
 #include "appcore/settings_store.h"
 #include "appcore/ui_text.h"
 #include "browser/file_select_dlg.h"
@@ -43,7 +44,7 @@ class JoinRun : public ViewerTaskRun {
         if (result_.status == JoinStatus::kOtherFamily)
             window.ShowUserMessage(UiText(UiTextId::kJoinOtherFamily), "ERROR");
         else if (result_.status != JoinStatus::kCancelled)
-            window.ShowUserMessage(UiText(UiTextId::kJoinFailed), "ERROR");
+            window.ShowUserMessage(FailureMessage(UiTextId::kJoinFailed, result_.error), "ERROR");
     }
 
   private:

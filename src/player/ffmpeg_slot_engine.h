@@ -58,7 +58,7 @@ class FfmpegSlotEngine {
     // Opens the movie and starts the threads; the first picture (frame 0) follows, then the
     // ready notification. Null (with a reason) when the movie cannot be decoded.
     static std::unique_ptr<FfmpegSlotEngine> Open(const std::string& path, EngineOptions options,
-                                                  std::string* error);
+                                                  std::string* why);
     ~FfmpegSlotEngine();  // stops and joins both threads
 
     const MovieInfo& Info() const { return info_; }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "appcore/failure_message.h"
 #include "appcore/settings_store.h"
 #include "appcore/ui_text.h"
 #include "container/family_drive_data.h"
@@ -293,9 +294,12 @@ bool PlaybackController::OpenCurrent() {
         NextFolder();
     } else {
         view_.RepaintMovieWindows();
-        view_.ShowMessage(UiText(result == kOpenTooShort ? UiTextId::kRecordingTooShort
-                                                         : UiTextId::kMovieOpenFailed),
-                          "ERROR", kMessageOk);
+        // An unreadable movie's message carries the reason on its second line.
+        const std::string text =
+            result == kOpenTooShort
+                ? UiText(UiTextId::kRecordingTooShort)
+                : FailureMessage(UiTextId::kMovieOpenFailed, players_.LastOpenError());
+        view_.ShowMessage(text, "ERROR", kMessageOk);
         openFailed_ = true;
         UpdateButtons();
     }

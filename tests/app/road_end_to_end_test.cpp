@@ -279,7 +279,10 @@ TEST_F(RoadDamagedCardTest, ContinuousPlayPassesOverMoviesItCannotOpen) {
     // its second camera, which is whole, is not left open on its own.
     browser.SelectRecordingRow(1, false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages_.empty(); }, kOpenLimitMs));
-    EXPECT_EQ(messages_, std::vector<std::string>{UiText(UiTextId::kMovieOpenFailed)});
+    // The second line says why.
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0],
+              UiText(UiTextId::kMovieOpenFailed) + "\nmoov box missing (the movie is cut short)");
     EXPECT_EQ(road.CurrentIndex(), 1);
     EXPECT_FALSE(road.Started());
     EXPECT_EQ(w->Players().slot[1].state, SLOT_CLOSED);

@@ -352,7 +352,10 @@ TEST_F(TaskEndToEndTest, AFailingJoinLeavesNoOutputBehind) {
     };
     w->OnCommand(ID_SAVE_JOINED);
     ASSERT_TRUE(WaitTaskEnd(*w));
-    EXPECT_EQ(messages_, std::vector<std::string>{UiText(UiTextId::kJoinFailed)});
+    // The message says why on its second line: which recording could not be read.
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0], UiText(UiTextId::kJoinFailed) + "\ncannot read " + Movie(1) +
+                                ": the movie is cut short");
     EXPECT_TRUE(fs::is_empty(out_));
     EXPECT_EQ(ReadSetting("FOLDERPATH", "CONNECT_FOLDER"), "");
     EXPECT_EQ(w->Browser()->Catalogue().Catalogue()[0].joinedMark, 0);

@@ -34,6 +34,7 @@ class FakePlayers : public PlaybackPlayerGroup {
 
     // Script.
     std::map<std::string, int> openResults;  // by path; 1 when absent
+    std::string openError;                   // LastOpenError's answer
     int64_t duration = 1800;
     int position = 0;
     int videoHeight = 1080;
@@ -68,6 +69,7 @@ class FakePlayers : public PlaybackPlayerGroup {
     bool UsesLegacyPlayer(int) const override { return false; }
 
     int Open(const std::string& path) override;
+    std::string LastOpenError() const override { return openError; }
     int Close() override;
     int LoadData(const std::string& path) override;
     int ReleaseData() override;

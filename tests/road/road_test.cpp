@@ -226,14 +226,25 @@ TEST_F(RoadTest, EndOfTheLastRecordingOfTheLastFolderWaitsAtItsStart) {
 }
 
 TEST_F(RoadTest, FailedOpenShowsItsMessageOnce) {
-    for (auto [result, text] :
-         {std::pair{0, UiTextId::kMovieOpenFailed}, {2, UiTextId::kRecordingTooShort}}) {
-        SCOPED_TRACE(result);
-        players.openResults[PathOf(1)] = result;
+    // An unreadable movie's reason follows the message on a second line; a recording too
+    // short to play needs none.
+    const struct {
+        int result;
+        const char* why;
+        std::string shown;
+    } cases[] = {
+        {0, "", UiText(UiTextId::kMovieOpenFailed)},
+        {0, "no video track", UiText(UiTextId::kMovieOpenFailed) + "\nno video track"},
+        {2, "the recording is too short", UiText(UiTextId::kRecordingTooShort)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        players.openResults[PathOf(1)] = c.result;
+        players.openError = c.why;
         window.messages.clear();
         road->OnRecordingSelected(1);
         timers.Advance(kOpenDelayMs);
-        EXPECT_EQ(window.messages, std::vector<std::string>{UiText(text)});
+        EXPECT_EQ(window.messages, std::vector<std::string>{c.shown});
         EXPECT_TRUE(road->OpenFailed());
         EXPECT_FALSE(road->Opening());
         EXPECT_FALSE(window.waitCursor);
