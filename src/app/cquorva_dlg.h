@@ -308,8 +308,10 @@ class CquorvaDlg : public QWidget,
     const UpdateInputs& UpdateCheckInputs() const { return updateInputs_; }
     CResizeFrame* ResizeFrame() const { return frame_.Outline(); }
     const CResourceImage& Images() const { return images_; }
-    std::recursive_mutex& MutexCache() { return mutexCache_; }
-    std::recursive_mutex& MutexCpSet() { return mutexCpSet_; }
+    // Holds the road's "hMutexCache" (the one lock of the list of recordings and the current
+    // index) for as long as the answer lives; holds nothing while no road is attached, when
+    // nothing but the user-interface thread reads the list.
+    std::unique_lock<std::recursive_mutex> LockCatalogue();
 
   signals:
     // The window ended (close button, system close, removal of the program's own drive).
@@ -430,8 +432,6 @@ class CquorvaDlg : public QWidget,
     ExportMarks marks_;
     OnceSequence shutdown_;
     OnceSequence startup_;
-    std::recursive_mutex mutexCache_;  // "hMutexCache": the catalogue and the current index
-    std::recursive_mutex mutexCpSet_;  // "hMutexCpSet": the event list
 
     CResourceImage images_;
     COffScreenDC surface_;

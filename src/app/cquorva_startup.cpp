@@ -354,9 +354,11 @@ void CquorvaDlg::BuildShutdownSequence() {
         }
     });
     shutdown_.Add("mutexes", [this] {
-        // Waits for every holder (the preload threads, a task reading the catalogue).
-        { std::lock_guard cache(mutexCache_); }
-        { std::lock_guard events(mutexCpSet_); }
+        // Waits until no one holds the road's locks (the catalogue's, the event list's).
+        { auto cache = LockCatalogue(); }
+        if (std::mutex* events = road_ ? road_->CpSetMutex() : nullptr) {
+            std::lock_guard lock(*events);
+        }
     });
     shutdown_.Add("worker task", [this] { FinishTask(); });
     shutdown_.Add("map", [this] {

@@ -165,9 +165,14 @@ void CquorvaDlg::CloseOpenRecording() {
     }
 }
 
+std::unique_lock<std::recursive_mutex> CquorvaDlg::LockCatalogue() {
+    std::recursive_mutex* cache = road_ ? road_->CacheMutex() : nullptr;
+    return cache ? std::unique_lock(*cache) : std::unique_lock<std::recursive_mutex>();
+}
+
 bool CquorvaDlg::SourceAllowsCsv() {
     if (!browser_ || !HoldsManyRecordings(sourceKind_)) return false;
-    std::lock_guard<std::recursive_mutex> lock(mutexCache_);
+    const auto lock = LockCatalogue();
     return !browser_->Catalogue().ListAllRecordings().empty();
 }
 

@@ -53,7 +53,7 @@ std::shared_ptr<ViewerTaskRun> PrepareCsvExport(CquorvaDlg& window) {
     if (folder.empty()) return nullptr;
     std::vector<RecordingEntry> list;
     {
-        std::lock_guard<std::recursive_mutex> lock(window.MutexCache());
+        const auto lock = window.LockCatalogue();
         list = browser->Catalogue().ListAllRecordings();
     }
     if (list.empty()) {

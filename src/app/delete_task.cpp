@@ -100,7 +100,7 @@ std::shared_ptr<ViewerTaskRun> PrepareDelete(CquorvaDlg& window) {
         rows[i].id = static_cast<int32_t>(i);
     std::vector<RecordingEntry> all;
     {
-        std::lock_guard<std::recursive_mutex> lock(window.MutexCache());
+        const auto lock = window.LockCatalogue();
         all = browser->Catalogue().ListAllRecordings();
     }
     for (size_t i = 0; i < all.size(); ++i)

@@ -65,7 +65,7 @@ std::vector<std::string> TrackRecordings(CquorvaDlg& window, bool wholeGroup) {
     std::vector<std::string> movies;
     if (!browser) return movies;
     if (wholeGroup) {
-        std::lock_guard<std::recursive_mutex> lock(window.MutexCache());
+        const auto lock = window.LockCatalogue();
         for (const RecordingEntry& e : browser->Catalogue().Catalogue())
             movies.push_back(e.path);
         return movies;

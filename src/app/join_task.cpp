@@ -51,7 +51,7 @@ class JoinRun : public ViewerTaskRun {
     void MarkJoined(CquorvaDlg& window) {
         CFilerContainerDlg* browser = window.Browser();
         if (!browser) return;
-        std::lock_guard<std::recursive_mutex> lock(window.MutexCache());
+        const auto lock = window.LockCatalogue();
         for (RecordingEntry& e : browser->Catalogue().Catalogue()) {
             const bool joined =
                 std::any_of(selected_.begin(), selected_.end(),
@@ -72,7 +72,7 @@ std::shared_ptr<ViewerTaskRun> PrepareJoin(CquorvaDlg& window) {
     if (!browser) return nullptr;
     std::vector<RecordingEntry> group;
     {
-        std::lock_guard<std::recursive_mutex> lock(window.MutexCache());
+        const auto lock = window.LockCatalogue();
         group = browser->Catalogue().Catalogue();
     }
     // The join is the recorder's: another camera family's group is refused, with the reason.

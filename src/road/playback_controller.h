@@ -57,7 +57,10 @@ class PlaybackController {
     PlaybackController(const PlaybackController&) = delete;
     PlaybackController& operator=(const PlaybackController&) = delete;
 
-    // "hMutexCache": the catalogue and the current index. "hMutexCpSet": the event list.
+    // The one lock of each of the road's shared data (the main window hands out the same
+    // ones): "hMutexCache" guards the list of recordings (this catalogue and the file
+    // browser's catalogue it is copied from) and the current index; "hMutexCpSet" guards the
+    // event list.
     std::recursive_mutex hMutexCache;
     std::mutex hMutexCpSet;
 

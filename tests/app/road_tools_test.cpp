@@ -100,6 +100,21 @@ class RoadToolsTest : public ::testing::Test {
     std::string card_;
 };
 
+TEST_F(RoadToolsTest, TheWindowHandsOutTheRoadsLockOfTheCatalogue) {
+    auto w = StartViewer();
+    PlaybackController& road = w->OwnRoad()->Controller();
+    {
+        const auto lock = w->LockCatalogue();
+        EXPECT_EQ(lock.mutex(), &road.hMutexCache);
+        EXPECT_TRUE(lock.owns_lock());
+    }
+    // Without a road nothing but the user-interface thread reads the list: no lock.
+    w->SetRoad(nullptr);
+    EXPECT_FALSE(w->LockCatalogue().owns_lock());
+    w->SetRoad(w->OwnRoad());
+    w->RunShutdown();
+}
+
 TEST_F(RoadToolsTest, AHoveredRowShowsItsFirstPictureBesideTheList) {
     auto w = StartViewer();
     PlaybackController& road = w->OwnRoad()->Controller();
