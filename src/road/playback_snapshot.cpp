@@ -39,7 +39,7 @@ void PlaybackController::RestoreSnapshotLayout() {
 }
 
 void PlaybackController::OnSnapshot() {
-    if (!started_ || EndGuardBlocksNow() || !HasCurrent()) return;
+    if (!Started() || EndGuardBlocksNow() || !HasCurrent()) return;
 
     // A slot passes when an (empty, transparent) overlay can be laid over its picture.
     bool anyPicture = false;
