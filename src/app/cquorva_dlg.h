@@ -34,6 +34,7 @@
 #include "appcore/speed_unit.h"
 #include "appcore/ui_text.h"
 #include "browser/file_browser_listener.h"
+#include "online/update_check.h"
 #include "online/update_rules.h"
 #include "platform/qt/app_message_event.h"
 #include "player/player_group.h"
@@ -291,6 +292,8 @@ class CquorvaDlg : public QWidget,
     CLogoDlg* Logo() const { return logo_; }
     // The map window controller (null after shut-down) and the road's seam to it.
     CMapDlgWrap* MapController() const { return map_.get(); }
+    // The update check (started at start-up when an update server is set).
+    const UpdateCheck& Updates() const { return updateCheck_; }
     PlaybackMap* RoadMap() const;
     CGSensorDlg* Graph() const { return graph_; }
     CInfoDlg* Info() const { return info_; }
@@ -440,6 +443,7 @@ class CquorvaDlg : public QWidget,
     CSettingsDlg* settings_ = nullptr;
     QPointer<CUpdateDialog> updateDialog_;
     QtMessageTarget noticeMessages_{this};  // the update thread's notice
+    UpdateCheck updateCheck_;               // once per run; stopped at shut-down
     UpdateInputs updateInputs_;
     std::unique_ptr<CMovieDialog> detached_;
     std::array<CMovieStatic*, 2> movie_{};

@@ -91,7 +91,7 @@ void CquorvaDlg::OnPreviewItem(uintptr_t wParam, intptr_t) {
 }
 
 void CquorvaDlg::OnUpdateAvailable(uintptr_t, intptr_t) {
-    const std::string notice = map_ ? map_->Checker().NoticeText() : std::string();
+    const std::string notice = updateCheck_.NoticeText();
     if (notice.empty()) return;
     // Owned by the desktop, as a window of its own beside the viewer.
     if (!updateDialog_) updateDialog_ = new CUpdateDialog(nullptr);

@@ -258,8 +258,8 @@ void CquorvaDlg::OnStartup(uintptr_t, intptr_t) {
 void CquorvaDlg::StartUpdateCheck() {
     // No server set (the default): nothing is asked at all.
     const std::string server = UpdateServerBase(ReadSetting("ONLINE", "UPDATE_SERVER"));
-    if (!map_ || server.empty()) return;
-    map_->Checker().StartUpdateCheck(updateInputs_, server, &noticeMessages_);
+    if (server.empty()) return;
+    updateCheck_.Start(updateInputs_, server, &noticeMessages_);
 }
 
 void CquorvaDlg::NoteSourceVersions(const std::string& path, SourceKind kind) {
@@ -361,6 +361,7 @@ void CquorvaDlg::BuildShutdownSequence() {
         }
     });
     shutdown_.Add("worker task", [this] { FinishTask(); });
+    shutdown_.Add("update check", [this] { updateCheck_.Stop(); });
     shutdown_.Add("map", [this] {
         // The map window and its browser go, then the connection checker is stopped.
         mapWatch_.stop();

@@ -461,10 +461,10 @@ TEST_F(WindowTest, ShutDownRunsItsStepsInOrderOnceWhicheverRoadIsTaken) {
     QSignalSpy closed(w.get(), &CquorvaDlg::closed);
 
     w->OnCommand(ID_WND_CLOSE);  // the close button
-    EXPECT_THAT(
-        w->ShutdownTrace(),
-        ElementsAre("application bar", "restore and store factors", "stop players", "reset view",
-                    "playback tick", "player slots", "mutexes", "worker task", "map", "windows"));
+    EXPECT_THAT(w->ShutdownTrace(),
+                ElementsAre("application bar", "restore and store factors", "stop players",
+                            "reset view", "playback tick", "player slots", "mutexes", "worker task",
+                            "update check", "map", "windows"));
     EXPECT_THAT(roadTrace, ElementsAre("road StopAll", "road ResetView", "road StopTick"));
     EXPECT_EQ(FakePlayer::Get().Count("Uninitialize 0"), 1);
     EXPECT_EQ(FakePlayer::Get().Count("Uninitialize 1"), 1);
@@ -479,7 +479,7 @@ TEST_F(WindowTest, ShutDownRunsItsStepsInOrderOnceWhicheverRoadIsTaken) {
     w->close();
     PostAppMessage(w.get(), WM_APP_SOURCE_REMOVED);
     Deliver(w.get());
-    EXPECT_EQ(w->ShutdownTrace().size(), 10u);
+    EXPECT_EQ(w->ShutdownTrace().size(), 11u);
     EXPECT_EQ(roadTrace.size(), 3u);
     EXPECT_EQ(closed.count(), 1);
     w->SetRoad(nullptr);

@@ -208,8 +208,7 @@ TEST_F(ToolsWindowTest, NoUpdateServerNoRequest) {
     auto w = StartWindow(std::move(options));
     QTest::qWait(300);
     EXPECT_EQ(server.Requests(), 0);
-    ASSERT_NE(w->MapController(), nullptr);
-    EXPECT_FALSE(w->MapController()->Checker().UpdateStarted());
+    EXPECT_FALSE(w->Updates().Started());
 }
 
 }  // namespace
