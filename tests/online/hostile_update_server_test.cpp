@@ -21,6 +21,7 @@
 #include "appcore/app_messages.h"
 #include "appcore/viewer_version.h"
 #include "loopback_http_server.h"
+#include "message_recorder.h"
 #include "online/fetch_rules.h"
 #include "online/inet_connection_async.h"
 #include "online/update_check.h"
@@ -148,15 +149,10 @@ TEST(HostileUpdateServer, TheNoticeShowsTheServersTextAsText) {
         ASSERT_TRUE(server.Start());
         server.SetRoute(kPath, 200, c.body);
         UpdateCheck check;
-        struct Log : AppMessageTarget {
-            std::atomic<int> notices{0};
-            void PostAppMessage(uint32_t id, uintptr_t, intptr_t) override {
-                notices += id == WM_APP_UPDATE_AVAILABLE;
-            }
-        } window;
+        test::MessageRecorder window;
         ASSERT_TRUE(check.Start(UpdateInputs{}, server.BaseUrl().toStdString(), &window));
         ASSERT_TRUE(Serve([&] { return check.Finished(); }));
-        ASSERT_EQ(window.notices.load(), 1) << c.shown;
+        ASSERT_EQ(window.Count(WM_APP_UPDATE_AVAILABLE), 1) << c.shown;
         const std::string notice = check.NoticeText();
         EXPECT_EQ(notice,
                   BuildUpdateNotice({{UpdateItemKind::kViewer, ViewerForm(kViewerVersion), c.shown,
@@ -192,9 +188,7 @@ TEST(HostileUpdateServer, ClosingDuringAnyOfThemEndsAtOnce) {
         ASSERT_TRUE(server.Start());
         h.serve(server);
         auto check = std::make_unique<UpdateCheck>();
-        struct Quiet : AppMessageTarget {
-            void PostAppMessage(uint32_t, uintptr_t, intptr_t) override {}
-        } window;
+        test::MessageRecorder window;
         ASSERT_TRUE(check->Start(UpdateInputs{}, server.BaseUrl().toStdString(), &window));
         ASSERT_TRUE(Serve([&] { return server.Requests() >= 1; })) << h.what;
         Serve([] { return false; }, 100);  // the answer under way

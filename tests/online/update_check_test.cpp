@@ -13,6 +13,7 @@
 
 #include "appcore/app_messages.h"
 #include "loopback_http_server.h"
+#include "message_recorder.h"
 #include "online/update_check.h"
 #include "online/update_rules.h"
 
@@ -20,35 +21,7 @@ namespace quorva {
 namespace {
 
 using test::LoopbackHttpServer;
-
-// Receives the update thread's messages (from its thread).
-class MessageLog : public AppMessageTarget {
-  public:
-    void PostAppMessage(uint32_t id, uintptr_t w, intptr_t l) override {
-        std::lock_guard lock(mutex_);
-        messages_.push_back({id, w, l});
-    }
-    size_t Count(uint32_t id) const {
-        std::lock_guard lock(mutex_);
-        size_t n = 0;
-        for (const auto& m : messages_)
-            n += m.id == id ? 1 : 0;
-        return n;
-    }
-    size_t Size() const {
-        std::lock_guard lock(mutex_);
-        return messages_.size();
-    }
-
-  private:
-    struct Message {
-        uint32_t id;
-        uintptr_t w;
-        intptr_t l;
-    };
-    mutable std::mutex mutex_;
-    std::vector<Message> messages_;
-};
+using test::MessageRecorder;
 
 // Lets the server (on this thread) answer until the condition holds, up to 15 s.
 template <typename F>
@@ -84,7 +57,7 @@ class UpdateCheckTest : public ::testing::Test {
     }
     LoopbackHttpServer server;
     std::string base;
-    MessageLog window;
+    MessageRecorder window;
     const UpdateInputs card{"1.2.3", "240401", std::string(kModelMarker)};
 };
 
@@ -92,7 +65,7 @@ TEST_F(UpdateCheckTest, NewerVersionsBringOneNotice) {
     UpdateCheck check;
     ASSERT_TRUE(check.Start(card, base, &window));
     ASSERT_TRUE(Serve([&] { return check.Finished(); }));
-    EXPECT_EQ(window.Count(WM_APP_UPDATE_AVAILABLE), 1u);
+    EXPECT_EQ(window.Count(WM_APP_UPDATE_AVAILABLE), 1);
     EXPECT_EQ(window.Size(), 1u);
     EXPECT_EQ(Paths(),
               (QList<QByteArray>{"/taiou/dr_updata/velmo/velmora_sw_version.txt",

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "appcore/ui_text.h"
-#include "message_recorder.h"
+#include "message_recorder_widget.h"
 #include "skin/skin_button.h"
 
 namespace quorva {
 namespace {
 
-using test::MessageRecorder;
+using test::MessageRecorderWidget;
 using test::PostedMessage;
 
 constexpr int kWidth = 655;
@@ -76,7 +76,7 @@ class CInfoDlgTest : public ::testing::Test {
         panel.SetStatusLetter('R');
     }
 
-    MessageRecorder parent;
+    MessageRecorderWidget parent;
     CInfoDlg panel;
     InfoPanelBoxes boxes;
 };

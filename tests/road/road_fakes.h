@@ -297,26 +297,6 @@ class FakeTimers : public PlaybackTimers, public PlaybackClock {
     uint64_t generation_ = 0;
 };
 
-// ---- Posted messages -------------------------------------------------------------------------
-
-class FakeMessages : public AppMessageTarget {
-  public:
-    struct Message {
-        uint32_t id;
-        uintptr_t wParam;
-        intptr_t lParam;
-    };
-    void PostAppMessage(uint32_t id, uintptr_t wParam, intptr_t lParam) override;
-    // Waits (up to 5 s) for the next message; false when none came.
-    bool Wait(Message& out);
-    size_t Pending();
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable posted_;
-    std::deque<Message> queue_;
-};
-
 // ---- The fixture's recordings ------------------------------------------------------------------
 
 // A main-camera recording name of the card: "<folder>/<class>N__-240131-0830ss-00000nM.MOV".

@@ -291,10 +291,10 @@ TEST_F(RoadTest, LateDataOfAnEarlierRecordingIsDropped) {
     road->OnRecordingSelected(0);
     timers.Advance(kOpenDelayMs);
     road->OnPlayerReady();  // the reader of recording 0 runs
-    FakeMessages::Message late{};
-    ASSERT_TRUE(messages.Wait(late));
+    const auto late = messages.Next();
+    ASSERT_TRUE(late);
     road->OnRecordingSelected(1);  // the user moved on before its answer was handled
-    road->HandleAppMessage(late.id, late.wParam, late.lParam);
+    road->HandleAppMessage(late->id, late->wParam, late->lParam);
     EXPECT_FALSE(road->Started());
     EXPECT_TRUE(road->Opening());
     timers.Advance(kOpenDelayMs);

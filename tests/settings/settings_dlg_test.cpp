@@ -12,7 +12,7 @@
 #include "appcore/app_messages.h"
 #include "appcore/ui_scale.h"
 #include "appcore/ui_text.h"
-#include "message_recorder.h"
+#include "message_recorder_widget.h"
 #include "settings/settings_dlg.h"
 #include "skin/skin_button.h"
 #include "skin/skin_check_button.h"
@@ -20,7 +20,7 @@
 namespace quorva {
 namespace {
 
-using test::MessageRecorder;
+using test::MessageRecorderWidget;
 using test::PostedMessage;
 
 QString Ui(UiTextId id) {
@@ -39,7 +39,7 @@ class SettingsDlgTest : public ::testing::Test {
         CSkinCheckButton* button = dialog.ItemButton(k);
         QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->MarkRect().center());
     }
-    MessageRecorder main;
+    MessageRecorderWidget main;
 };
 
 TEST_F(SettingsDlgTest, LooksAsItShould) {

@@ -42,9 +42,22 @@ class JoinTest : public ::testing::Test {
         test::MovieRecipe desc;
         desc.wideAfterFtyp = wide;
         desc.co64 = co64;
-        desc.tracks = {test::TrackRecipe{true, 1280, 720, frames, 30000, 1001,
-                                         50 + static_cast<uint32_t>(number), 30},
-                       test::TrackRecipe{false, 0, 0, frames * 3 / 2, 48000, 1024, 20, 0}};
+        desc.tracks = {test::TrackRecipe{.video = true,
+                                         .width = 1280,
+                                         .height = 720,
+                                         .frames = frames,
+                                         .timescale = 30000,
+                                         .delta = 1001,
+                                         .sampleBytes = 50 + static_cast<uint32_t>(number),
+                                         .syncEvery = 30},
+                       test::TrackRecipe{.video = false,
+                                         .width = 0,
+                                         .height = 0,
+                                         .frames = frames * 3 / 2,
+                                         .timescale = 48000,
+                                         .delta = 1024,
+                                         .sampleBytes = 20,
+                                         .syncEvery = 0}};
         return desc;
     }
     JoinOptions Options() {
@@ -321,8 +334,9 @@ TEST_F(JoinTest, FailuresLeaveNoOutputBehind) {
         std::string folder = out_.path().string();
         if (what == "different picture size") {
             test::MovieRecipe desc;
-            desc.tracks = {test::TrackRecipe{true, 1920, 1080, 30},
-                           test::TrackRecipe{false, 0, 0, 45}};
+            desc.tracks = {
+                test::TrackRecipe{.video = true, .width = 1920, .height = 1080, .frames = 30},
+                test::TrackRecipe{.video = false, .width = 0, .height = 0, .frames = 45}};
             test::WriteFile(sel[1].path, test::MakeMovie(desc));
         } else if (what == "damaged second movie") {
             test::WriteFile(sel[1].path, Bytes{0, 0, 0, 0, 'm', 'o', 'o', 'v'});
@@ -390,7 +404,14 @@ TEST_F(JoinTest, ARecordingThatVanishesBeforeTheWriteFailsIt) {
 TEST_F(JoinTest, LayoutsThatCannotBeJoinedAreRefusedBeforeAnythingChanges) {
     RecordingEntry a = Recording(1, 30, 10);
     test::MovieRecipe desc;
-    desc.tracks = {test::TrackRecipe{true, 1280, 720, 30, 30000, 1001, 51, 30}};  // no audio
+    desc.tracks = {test::TrackRecipe{.video = true,
+                                     .width = 1280,
+                                     .height = 720,
+                                     .frames = 30,
+                                     .timescale = 30000,
+                                     .delta = 1001,
+                                     .sampleBytes = 51,
+                                     .syncEvery = 30}};  // no audio
     RecordingEntry b = Recording(2, 30, 10);
     test::WriteFile(b.path, test::MakeMovie(desc));
     auto ma = OpenMovie(a.path);

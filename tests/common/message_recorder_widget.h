@@ -1,4 +1,6 @@
-// A parent widget that records the application messages posted to it.
+// The message recorder's widget form: a parent widget that records the application messages
+// delivered to it as Qt events (message_recorder.h is the form for the suites without a
+// display, a target that records the messages posted to it).
 #pragma once
 
 #include <QCoreApplication>
@@ -19,12 +21,19 @@ struct PostedMessage {
     friend bool operator==(const PostedMessage&, const PostedMessage&) = default;
 };
 
-class MessageRecorder : public QWidget {
+class MessageRecorderWidget : public QWidget {
   public:
     std::vector<PostedMessage> messages;
 
     // Delivers what was posted so far.
     void Deliver() { QCoreApplication::sendPostedEvents(this); }
+    // The ids of the messages so far, in order.
+    std::vector<uint32_t> Ids() const {
+        std::vector<uint32_t> ids;
+        for (const PostedMessage& m : messages)
+            ids.push_back(m.id);
+        return ids;
+    }
 
   protected:
     bool event(QEvent* e) override {

@@ -197,8 +197,22 @@ TEST_F(StoreTest, HeaderAndTrailerOfARecordingsDriveData) {
 
 TEST_F(StoreTest, FrameDurationFromTheMovieHeaderAndTimeToSample) {
     test::MovieRecipe desc;
-    desc.tracks = {test::TrackRecipe{true, 1920, 1080, 1800, 30000, 1001, 40, 15},
-                   test::TrackRecipe{false, 0, 0, 2813, 48000, 1024, 12, 0}};
+    desc.tracks = {test::TrackRecipe{.video = true,
+                                     .width = 1920,
+                                     .height = 1080,
+                                     .frames = 1800,
+                                     .timescale = 30000,
+                                     .delta = 1001,
+                                     .sampleBytes = 40,
+                                     .syncEvery = 15},
+                   test::TrackRecipe{.video = false,
+                                     .width = 0,
+                                     .height = 0,
+                                     .frames = 2813,
+                                     .timescale = 48000,
+                                     .delta = 1024,
+                                     .sampleBytes = 12,
+                                     .syncEvery = 0}};
     const std::string movie = Write(test::MakeMovie(desc), "A___-240131-083015-000123M.MOV");
     DriveDataStore scratch;
     ASSERT_TRUE(scratch.Load(Write(test::MakeBlock(test::MakeRecords(3)))));
@@ -244,8 +258,22 @@ TEST_F(StoreTest, MvhdSearchSkipsMediaDataAndFailsOnBrokenSizes) {
 TEST_F(StoreTest, BoxPathFindsTheFirstTracksTimeToSample) {
     test::MovieRecipe desc;
     desc.wideAfterFtyp = true;
-    desc.tracks = {test::TrackRecipe{true, 640, 360, 25, 25, 1, 10, 5},
-                   test::TrackRecipe{true, 640, 360, 99, 25, 1, 10, 5}};
+    desc.tracks = {test::TrackRecipe{.video = true,
+                                     .width = 640,
+                                     .height = 360,
+                                     .frames = 25,
+                                     .timescale = 25,
+                                     .delta = 1,
+                                     .sampleBytes = 10,
+                                     .syncEvery = 5},
+                   test::TrackRecipe{.video = true,
+                                     .width = 640,
+                                     .height = 360,
+                                     .frames = 99,
+                                     .timescale = 25,
+                                     .delta = 1,
+                                     .sampleBytes = 10,
+                                     .syncEvery = 5}};
     DriveDataStore s;
     ASSERT_TRUE(s.Open(Write(test::MakeMovie(desc), "c.MOV")));
     uint32_t firstCount = 0;

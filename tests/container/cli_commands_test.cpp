@@ -108,7 +108,14 @@ TEST_F(CliTest, HelpUsageAndExitCodes) {
 TEST_F(CliTest, ARefusedMovieSaysWhyAndExitsWithOne) {
     const Bytes good = test::MakeMovie(test::MovieRecipe{});
     test::MovieRecipe sound;
-    sound.tracks = {test::TrackRecipe{false, 0, 0, 40, 48000, 1024, 6, 0}};
+    sound.tracks = {test::TrackRecipe{.video = false,
+                                      .width = 0,
+                                      .height = 0,
+                                      .frames = 40,
+                                      .timescale = 48000,
+                                      .delta = 1024,
+                                      .sampleBytes = 6,
+                                      .syncEvery = 0}};
     const std::string text(good.begin(), good.end());
     const std::string udatAt = std::to_string(text.rfind("udat") - 4);
     struct Case {

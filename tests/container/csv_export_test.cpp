@@ -23,8 +23,14 @@ class CsvTest : public ::testing::Test {
                           uint32_t delta, bool withData = true) {
         const std::string path = dir_ / name;
         test::MovieRecipe desc;
-        desc.tracks = {
-            test::TrackRecipe{true, height * 16 / 9, height, frames, timescale, delta, 8, 30}};
+        desc.tracks = {test::TrackRecipe{.video = true,
+                                         .width = height * 16 / 9,
+                                         .height = height,
+                                         .frames = frames,
+                                         .timescale = timescale,
+                                         .delta = delta,
+                                         .sampleBytes = 8,
+                                         .syncEvery = 30}};
         test::WriteFile(path, test::MakeMovie(desc));
         if (withData) test::WriteFile(DriveDataPath(path), test::MakeBlock(test::MakeRecords(3)));
         return path;

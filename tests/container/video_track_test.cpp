@@ -23,10 +23,24 @@ std::unique_ptr<sMP4MOVIE> OpenBytes(const test::TempDir& dir, const Bytes& byte
 }
 
 TrackRecipe Video(uint32_t frames, uint32_t timescale = 25, uint32_t delta = 1) {
-    return TrackRecipe{true, 640, 360, frames, timescale, delta, 10, 5};
+    return TrackRecipe{.video = true,
+                       .width = 640,
+                       .height = 360,
+                       .frames = frames,
+                       .timescale = timescale,
+                       .delta = delta,
+                       .sampleBytes = 10,
+                       .syncEvery = 5};
 }
 TrackRecipe Audio(uint32_t frames) {
-    return TrackRecipe{false, 0, 0, frames, 48000, 1024, 6, 0};
+    return TrackRecipe{.video = false,
+                       .width = 0,
+                       .height = 0,
+                       .frames = frames,
+                       .timescale = 48000,
+                       .delta = 1024,
+                       .sampleBytes = 6,
+                       .syncEvery = 0};
 }
 
 TEST(VideoTrack, TheVideoTrackAnswersWhateverTrackComesFirst) {

@@ -85,8 +85,22 @@ TEST(MappedFile, AFileThatShrinksOrVanishesWhileOpenFailsCleanly) {
 TEST(MovieReader, RecorderMovieListsItsBoxesAndAnswersTheAccessors) {
     test::TempDir dir;
     test::MovieRecipe desc;
-    desc.tracks = {test::TrackRecipe{true, 1920, 1080, 1800, 30000, 1001, 40, 15},
-                   test::TrackRecipe{false, 0, 0, 2813, 48000, 1024, 12, 0}};
+    desc.tracks = {test::TrackRecipe{.video = true,
+                                     .width = 1920,
+                                     .height = 1080,
+                                     .frames = 1800,
+                                     .timescale = 30000,
+                                     .delta = 1001,
+                                     .sampleBytes = 40,
+                                     .syncEvery = 15},
+                   test::TrackRecipe{.video = false,
+                                     .width = 0,
+                                     .height = 0,
+                                     .frames = 2813,
+                                     .timescale = 48000,
+                                     .delta = 1024,
+                                     .sampleBytes = 12,
+                                     .syncEvery = 0}};
     auto movie = OpenBytes(dir, test::MakeMovie(desc));
     ASSERT_TRUE(movie);
     const int counts[kBoxKindCount] = {1, 2, 2, 2, 1, 2, 1, 2, 2, 2};
@@ -128,7 +142,8 @@ TEST(MovieReader, RecorderMovieListsItsBoxesAndAnswersTheAccessors) {
 TEST(MovieReader, TwoVideoTracksAreListedInTrackOrderAndTheFirstAnswers) {
     test::TempDir dir;
     test::MovieRecipe desc;
-    desc.tracks = {test::TrackRecipe{true, 640, 360, 10}, test::TrackRecipe{true, 1280, 720, 20}};
+    desc.tracks = {test::TrackRecipe{.video = true, .width = 640, .height = 360, .frames = 10},
+                   test::TrackRecipe{.video = true, .width = 1280, .height = 720, .frames = 20}};
     auto movie = OpenBytes(dir, test::MakeMovie(desc));
     ASSERT_TRUE(movie);
     ASSERT_EQ(movie->Boxes(kBoxStsz).size(), 2u);
