@@ -27,7 +27,7 @@
 #include "container/drive_data_store.h"
 #include "container/known_box_types.h"
 #include "map/map_dlg_wrap.h"
-#include "online/source_versions.h"
+#include "online/core/source_versions.h"
 #include "online/update_dialog.h"
 #include "panels/gsensor_dlg.h"
 #include "panels/info_dlg.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/movie_menu.h"
-#include "player/picture_placement.h"
+#include "player/core/picture_placement.h"
 
 namespace quorva {
 

@@ -14,8 +14,8 @@
 #include <mutex>
 
 #include "appcore/ui_text.h"
+#include "map/core/map_engine_rule.h"
 #include "map/host_web_view_object.h"
-#include "map/map_engine_rule.h"
 #include "map/map_tile_source.h"
 #include "platform/process.h"
 

@@ -10,7 +10,7 @@
 
 #include <chrono>
 
-#include "online/fetch_rules.h"
+#include "online/core/fetch_rules.h"
 
 namespace quorva {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "online/update_rules.h"
+#include "online/core/update_rules.h"
 #include "platform/app_message_target.h"
 
 namespace quorva {

@@ -10,7 +10,7 @@
 
 #include "appcore/ui_scale.h"
 #include "appcore/ui_text.h"
-#include "online/update_rules.h"
+#include "online/core/update_rules.h"
 #include "skin/skin_style.h"
 #include "skin/ui_fonts.h"
 

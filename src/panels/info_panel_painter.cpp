@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "appcore/ui_text.h"
-#include "panels/event_detectors.h"
-#include "panels/info_panel_texts.h"
+#include "panels/core/event_detectors.h"
+#include "panels/core/info_panel_texts.h"
 #include "panels/panel_pictures.h"
 #include "skin/skin_resources.h"
 

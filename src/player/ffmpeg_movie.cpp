@@ -12,7 +12,7 @@ extern "C" {
 #include <thread>
 
 #include "container/video_track.h"
-#include "player/decode_threads.h"
+#include "player/core/decode_threads.h"
 
 namespace quorva {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "player/band_shrink.h"
+#include "player/core/frame_timeline.h"
 #include "player/decoded_picture.h"
-#include "player/frame_timeline.h"
 #include "player/picture_converter.h"
 #include "player/video_frame.h"
 

@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "platform/process.h"
-#include "player/frame_timing.h"
+#include "player/core/frame_timing.h"
 #include "player/picture_render.h"
 
 namespace quorva {

@@ -17,12 +17,12 @@
 
 #include "appcore/app_messages.h"
 #include "player/audio_renderer.h"
+#include "player/core/playback_load.h"
+#include "player/core/presenter_status.h"
 #include "player/decoded_picture.h"
 #include "player/ffmpeg_movie.h"
 #include "player/picture_converter.h"
-#include "player/playback_load.h"
 #include "player/presentation_clock.h"
-#include "player/presenter_status.h"
 #include "player/video_output.h"
 
 namespace quorva {

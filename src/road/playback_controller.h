@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "appcore/app_messages.h"
-#include "panels/event_detectors.h"
-#include "player/picture_placement.h"
+#include "panels/core/event_detectors.h"
+#include "player/core/picture_placement.h"
 #include "recordings/recording_entry.h"
 #include "road/playback_end_guard.h"
 #include "road/playback_key_hold.h"

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "container/drive_data_samples.h"
-#include "panels/event_detectors.h"
-#include "player/picture_placement.h"
+#include "panels/core/event_detectors.h"
+#include "player/core/picture_placement.h"
 
 namespace quorva {
 

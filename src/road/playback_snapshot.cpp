@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "appcore/ui_text.h"
-#include "player/snapshot_naming.h"
+#include "player/core/snapshot_naming.h"
 #include "road/playback_controller.h"
 
 namespace quorva {

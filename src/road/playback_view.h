@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "player/player_geometry.h"
+#include "player/core/player_geometry.h"
 #include "recordings/system_time.h"
 #include "road/playback_buttons.h"
 #include "road/playback_movie_menu.h"

@@ -26,7 +26,7 @@
 #include "browser/folder_tree_ctrl.h"
 #include "container/family_drive_data.h"
 #include "container/player_slot_data.h"
-#include "map/map_track_source.h"
+#include "map/core/map_track_source.h"
 #include "panels/gsensor_dlg.h"
 #include "panels/info_dlg.h"
 #include "skin/skin_slider.h"

@@ -17,7 +17,7 @@
 #include "browser/filer_container_dlg.h"
 #include "cardwriter/card_writer.h"
 #include "cardwriter/frame_stamp.h"
-#include "panels/event_detectors.h"
+#include "panels/core/event_detectors.h"
 #include "panels/gsensor_dlg.h"
 #include "player/preview_window.h"
 #include "player/qt_video_widget.h"

@@ -12,10 +12,10 @@
 
 #include "appcore/app_messages.h"
 #include "loopback_http_server.h"
+#include "map/core/map_track_source.h"
 #include "map/map_dlg.h"
 #include "map/map_dlg_wrap.h"
 #include "map/map_tile_source.h"
-#include "map/map_track_source.h"
 #include "mbtiles_fixture.h"
 #include "message_recorder.h"
 #include "page_driver.h"

@@ -22,12 +22,12 @@
 #include "appcore/viewer_version.h"
 #include "loopback_http_server.h"
 #include "message_recorder.h"
-#include "online/fetch_rules.h"
+#include "online/core/fetch_rules.h"
+#include "online/core/update_rules.h"
+#include "online/core/version_text.h"
 #include "online/inet_connection_async.h"
 #include "online/update_check.h"
 #include "online/update_dialog.h"
-#include "online/update_rules.h"
-#include "online/version_text.h"
 
 namespace quorva {
 namespace {

@@ -14,8 +14,8 @@
 #include "appcore/app_messages.h"
 #include "loopback_http_server.h"
 #include "message_recorder.h"
+#include "online/core/update_rules.h"
 #include "online/update_check.h"
-#include "online/update_rules.h"
 
 namespace quorva {
 namespace {

@@ -13,8 +13,8 @@
 
 #include "appcore/ui_scale.h"
 #include "appcore/ui_text.h"
+#include "online/core/update_rules.h"
 #include "online/update_dialog.h"
-#include "online/update_rules.h"
 
 namespace quorva {
 namespace {

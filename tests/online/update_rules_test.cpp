@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "appcore/ui_text.h"
-#include "online/update_rules.h"
-#include "online/version_text.h"
+#include "online/core/update_rules.h"
+#include "online/core/version_text.h"
 
 namespace quorva {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "appcore/ui_text.h"
 #include "panel_fixture.h"
-#include "panels/event_detectors.h"
+#include "panels/core/event_detectors.h"
 #include "panels/gsensor_dlg.h"
 #include "panels/info_dlg.h"
 
