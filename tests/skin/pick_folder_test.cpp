@@ -1,5 +1,6 @@
 // The folder chooser starts at the stored folder (else the settings directory), answers the
-// chosen path or "" on cancel, and refuses a choice that is not a local folder with text 95.
+// chosen path or "" on cancel, and refuses a choice that is not a local folder with
+// kFolderPathFailed.
 #include <QApplication>
 #include <QFileDialog>
 #include <QTemporaryDir>
