@@ -10,8 +10,8 @@
 #include "browser/filer_container_dlg.h"
 #include "browser/folder_tree_ctrl.h"
 #include "map/map_dlg_wrap.h"
-#include "panels/info_dlg.h"
 #include "map/map_scheme.h"
+#include "panels/info_dlg.h"
 #include "road/playback_end_guard.h"
 #include "settings/settings_dlg.h"
 #include "skin/skin_button.h"
@@ -107,7 +107,8 @@ void CquorvaDlg::OnTaskCommand(int id) {
 
 void CquorvaDlg::OnThumbnailToggle() {
     thumbnail_ = !thumbnail_;
-    caption_[3]->setText(QString::fromStdString(UiText(thumbnail_ ? 172 : 171)));
+    caption_[3]->setText(QString::fromStdString(
+        UiText(thumbnail_ ? UiTextId::kHideThumbnails : UiTextId::kShowThumbnails)));
     if (browser_) {
         browser_->List()->SetPreviewEnabled(thumbnail_);
         browser_->List()->viewport()->update();
@@ -130,7 +131,7 @@ void CquorvaDlg::ApplySpeedUnit(SpeedUnit unit) {
 void CquorvaDlg::OnMapToggle() {
     if (!mapShown_ && !MapEngineAllowed()) {
         // As root the map's browser would run without its sandbox: the map stays off.
-        ShowUserMessage(UiText(kUiMapOffAsAdministrator), UiText(151));
+        ShowUserMessage(UiText(UiTextId::kMapOffAsAdministrator), UiText(UiTextId::kMap));
         return;
     }
     mapShown_ = !mapShown_;

@@ -19,10 +19,10 @@
 #include "browser/file_list_ctrl.h"
 #include "browser/filer_container_dlg.h"
 #include "container/family_drive_data.h"
+#include "map/core/map_track_source.h"
 #include "map/map_dlg.h"
 #include "map/map_dlg_wrap.h"
 #include "map/map_tile_settings.h"
-#include "map/map_track_source.h"
 #include "online/update_dialog.h"
 #include "panels/gsensor_dlg.h"
 #include "panels/info_dlg.h"
@@ -45,27 +45,38 @@ namespace {
 
 struct ButtonArt {
     int bitmap;
-    int tooltip;  // UI text
+    UiTextId tooltip;
 };
 
 // In command order, ID_PLAY_STOP .. ID_MAP_TOGGLE, then ID_EXPORT_CLIP.
 constexpr ButtonArt kBottomArt[kBottomButtonCount] = {
-    {IDB_PLAY_STOP, 20},   {IDB_PLAY_PREV, 13},   {IDB_PLAY, 12},
-    {IDB_PLAY_SLOW, 17},   {IDB_PLAY_FAST, 4},    {IDB_PLAY_NEXT, 9},
-    {IDB_SNAPSHOT, 19},    {IDB_SAVE_JOINED, 1},  {IDB_ZOOM_MODE, 21},
-    {IDB_OPEN_SOURCE, 10}, {IDB_DELETE_FILES, 3}, {IDB_SETTINGS, 16},
-    {IDB_EXPORT_CSV, 2},   {IDB_MAP_TOGGLE, 150}, {IDB_EXPORT_CLIP, kUiExportButtonTip},
+    {IDB_PLAY_STOP, UiTextId::kToStart},
+    {IDB_PLAY_PREV, UiTextId::kPrevious},
+    {IDB_PLAY, UiTextId::kPlay},
+    {IDB_PLAY_SLOW, UiTextId::kSlow},
+    {IDB_PLAY_FAST, UiTextId::kFast},
+    {IDB_PLAY_NEXT, UiTextId::kNext},
+    {IDB_SNAPSHOT, UiTextId::kSnapshot},
+    {IDB_SAVE_JOINED, UiTextId::kSaveJoined},
+    {IDB_ZOOM_MODE, UiTextId::kZoom},
+    {IDB_OPEN_SOURCE, UiTextId::kOpen},
+    {IDB_DELETE_FILES, UiTextId::kDelete},
+    {IDB_SETTINGS, UiTextId::kSettings},
+    {IDB_EXPORT_CSV, UiTextId::kCsv},
+    {IDB_MAP_TOGGLE, UiTextId::kMapToggleTip},
+    {IDB_EXPORT_CLIP, UiTextId::kExportButtonTip},
 };
 // Close, maximise / restore, minimise, thumbnail toggle.
-constexpr ButtonArt kCaptionArt[kCaptionButtonCount] = {{IDB_WND_CLOSE, 0},
-                                                        {IDB_WND_MAXIMIZE, 169},
-                                                        {IDB_WND_MINIMIZE, 136},
-                                                        {IDB_THUMBNAIL_TOGGLE, 171}};
+constexpr ButtonArt kCaptionArt[kCaptionButtonCount] = {
+    {IDB_WND_CLOSE, UiTextId::kClose},
+    {IDB_WND_MAXIMIZE, UiTextId::kMaximize},
+    {IDB_WND_MINIMIZE, UiTextId::kMinimize},
+    {IDB_THUMBNAIL_TOGGLE, UiTextId::kShowThumbnails}};
 constexpr int kCaptionIds[kCaptionButtonCount] = {ID_WND_CLOSE, ID_WND_MAXIMIZE, ID_WND_MINIMIZE,
                                                   ID_THUMBNAIL_TOGGLE};
 
-QString Ui(int index) {
-    return QString::fromStdString(UiText(index));
+QString Ui(UiTextId id) {
+    return QString::fromStdString(UiText(id));
 }
 
 }  // namespace
@@ -193,7 +204,7 @@ void CquorvaDlg::CreateChildren() {
         connect(button, &CSkinButton::command, this, &CquorvaDlg::OnCommand);
         caption_[i] = button;
     }
-    caption_[3]->setText(Ui(171));
+    caption_[3]->setText(Ui(UiTextId::kShowThumbnails));
     LoadButtonImages();
 }
 
@@ -220,7 +231,7 @@ void CquorvaDlg::SetPlayFace(bool playing) {
     if (!button) return;
     button->SetImage(playing ? IDB_PAUSE : IDB_PLAY, QSize(Scaled(32, scale_), Scaled(32, scale_)),
                      scale_);
-    button->setToolTip(Ui(playing ? 11 : 12));
+    button->setToolTip(Ui(playing ? UiTextId::kPause : UiTextId::kPlay));
 }
 
 // --- What the movie windows ask of the main window ------------------------------------------

@@ -32,8 +32,10 @@
 #include "app/task_runner.h"
 #include "appcore/app_messages.h"
 #include "appcore/speed_unit.h"
+#include "appcore/ui_text.h"
 #include "browser/file_browser_listener.h"
-#include "online/update_rules.h"
+#include "online/core/update_rules.h"
+#include "online/update_check.h"
 #include "platform/qt/app_message_event.h"
 #include "player/player_group.h"
 #include "recordings/recording_name.h"
@@ -108,10 +110,9 @@ enum MainControlId : int {
 // The product name shown in the title.
 inline constexpr const char* kMainWindowTitle = "Quorva Viewer";
 
-// Runs the source dialog: the chosen kind (1 card, 2 folder, 3 file) and path, or kind 0
-// when the user cancelled.
+// Runs the source dialog: the chosen kind and path, or no kind when the user cancelled.
 struct SourceChoice {
-    int kind = 0;
+    SourceKind kind = kSourceNone;
     std::string path;
 };
 using SourceDialogFunction = std::function<SourceChoice(QWidget* owner)>;
@@ -199,9 +200,9 @@ class CquorvaDlg : public QWidget,
     void OnRecordingContextMenu(int row, int x, int y) override;
 
     // Source: the browser scans and shows it; the first row is selected when there is one.
-    void LoadSource(const std::string& path, int kind);
+    void LoadSource(const std::string& path, SourceKind kind);
     const std::string& SourcePath() const { return sourcePath_; }
-    int SourceKind() const { return sourceKind_; }
+    SourceKind CurrentSourceKind() const { return sourceKind_; }
     bool TraceFilePresent() const { return traceFilePresent_; }
     bool CsvAllowed() const { return csvAllowed_; }
     void SetCsvAllowed(bool allowed) { csvAllowed_ = allowed; }
@@ -225,7 +226,7 @@ class CquorvaDlg : public QWidget,
     int ShowUserMessage(const std::string& text, const std::string& caption, int kind = 0);
     // The task's output folder, starting at the one stored under FOLDERPATH/key; "" when
     // the user cancelled.
-    std::string PickTaskFolder(const std::string& key, int titleText);
+    std::string PickTaskFolder(const std::string& key, UiTextId titleText);
     int RunFileSelect(CFileSelectDlg& dialog);
     int RunExportDialog(CExportDlg& dialog);
 
@@ -291,6 +292,8 @@ class CquorvaDlg : public QWidget,
     CLogoDlg* Logo() const { return logo_; }
     // The map window controller (null after shut-down) and the road's seam to it.
     CMapDlgWrap* MapController() const { return map_.get(); }
+    // The update check (started at start-up when an update server is set).
+    const UpdateCheck& Updates() const { return updateCheck_; }
     PlaybackMap* RoadMap() const;
     CGSensorDlg* Graph() const { return graph_; }
     CInfoDlg* Info() const { return info_; }
@@ -308,8 +311,10 @@ class CquorvaDlg : public QWidget,
     const UpdateInputs& UpdateCheckInputs() const { return updateInputs_; }
     CResizeFrame* ResizeFrame() const { return frame_.Outline(); }
     const CResourceImage& Images() const { return images_; }
-    std::recursive_mutex& MutexCache() { return mutexCache_; }
-    std::recursive_mutex& MutexCpSet() { return mutexCpSet_; }
+    // Holds the road's "hMutexCache" (the one lock of the list of recordings and the current
+    // index) for as long as the answer lives; holds nothing while no road is attached, when
+    // nothing but the user-interface thread reads the list.
+    std::unique_lock<std::recursive_mutex> LockCatalogue();
 
   signals:
     // The window ended (close button, system close, removal of the program's own drive).
@@ -378,7 +383,7 @@ class CquorvaDlg : public QWidget,
     void OnSettings();
     // Once per run, at start-up: the update check against the server of the settings.
     void StartUpdateCheck();
-    void NoteSourceVersions(const std::string& path, int kind);
+    void NoteSourceVersions(const std::string& path, SourceKind kind);
     void OnTaskCommand(int id);
     bool GuardBlocks();
     // The playback key of a key press (space, left, right, Home), routed to the road.
@@ -430,8 +435,6 @@ class CquorvaDlg : public QWidget,
     ExportMarks marks_;
     OnceSequence shutdown_;
     OnceSequence startup_;
-    std::recursive_mutex mutexCache_;  // "hMutexCache": the catalogue and the current index
-    std::recursive_mutex mutexCpSet_;  // "hMutexCpSet": the event list
 
     CResourceImage images_;
     COffScreenDC surface_;
@@ -440,6 +443,7 @@ class CquorvaDlg : public QWidget,
     CSettingsDlg* settings_ = nullptr;
     QPointer<CUpdateDialog> updateDialog_;
     QtMessageTarget noticeMessages_{this};  // the update thread's notice
+    UpdateCheck updateCheck_;               // once per run; stopped at shut-down
     UpdateInputs updateInputs_;
     std::unique_ptr<CMovieDialog> detached_;
     std::array<CMovieStatic*, 2> movie_{};
@@ -484,7 +488,7 @@ class CquorvaDlg : public QWidget,
     // Source.
     std::string sourcePath_;
     std::string sourceRoot_;
-    int sourceKind_ = 0;
+    SourceKind sourceKind_ = kSourceNone;
     std::string programPath_;
     std::string programRoot_;
 

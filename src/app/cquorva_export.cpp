@@ -13,7 +13,7 @@ namespace quorva {
 std::vector<std::string> CquorvaDlg::RowPaths() {
     std::vector<std::string> rows;
     if (!browser_) return rows;
-    std::lock_guard<std::recursive_mutex> lock(mutexCache_);
+    const auto lock = LockCatalogue();
     for (const RecordingEntry& e : browser_->Catalogue().Catalogue())
         rows.push_back(e.path);
     return rows;

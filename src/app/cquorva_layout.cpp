@@ -95,7 +95,8 @@ void CquorvaDlg::ShowDetachedContent() {
     const bool showSub = sub.valid && sub.state != SLOT_CLOSED;
     movie_[1]->setVisible(showSub);
     logo_->setVisible(logoWanted_);
-    const QString title = QString::fromStdString(UiText(showSub ? 146 : 151));
+    const QString title =
+        QString::fromStdString(UiText(showSub ? UiTextId::kSubCamera : UiTextId::kMap));
     if (detached_->windowTitle() != title) {
         detached_->setWindowTitle(title);
         detached_->update();
@@ -130,7 +131,8 @@ void CquorvaDlg::UpdateMaximiseFace() {
     if (!button) return;
     button->SetImage(frame_.Maximised() ? IDB_WND_RESTORE : IDB_WND_MAXIMIZE,
                      QSize(Scaled(26, scale_), Scaled(18, scale_)), scale_);
-    button->setToolTip(QString::fromStdString(UiText(frame_.Maximised() ? 170 : 169)));
+    button->setToolTip(QString::fromStdString(
+        UiText(frame_.Maximised() ? UiTextId::kRestore : UiTextId::kMaximize)));
 }
 
 // --- Full-screen ------------------------------------------------------------------------------

@@ -91,7 +91,7 @@ void CquorvaDlg::OnPreviewItem(uintptr_t wParam, intptr_t) {
 }
 
 void CquorvaDlg::OnUpdateAvailable(uintptr_t, intptr_t) {
-    const std::string notice = map_ ? map_->Checker().NoticeText() : std::string();
+    const std::string notice = updateCheck_.NoticeText();
     if (notice.empty()) return;
     // Owned by the desktop, as a window of its own beside the viewer.
     if (!updateDialog_) updateDialog_ = new CUpdateDialog(nullptr);
@@ -173,7 +173,7 @@ void CquorvaDlg::OnSourceRemoved(uintptr_t, intptr_t) {
     const std::string removedRoot = sourceRoot_;
     sourcePath_.clear();
     sourceRoot_.clear();
-    sourceKind_ = 0;
+    sourceKind_ = kSourceNone;
     traceFilePresent_ = false;
     const DriveProbe probe = options_.drives ? *options_.drives : DefaultDriveProbe();
     if (ProgramRanFromRemovedSource(programRoot_, removedRoot, programPath_, probe)) {
@@ -196,7 +196,7 @@ void CquorvaDlg::OnTaskDone(uintptr_t, intptr_t lParam) {
 void CquorvaDlg::OnDeleteDone(uintptr_t, intptr_t lParam) {
     // The source is read again by the browser (also after a delete that stopped early: what
     // was deleted leaves the list); the view starts from its empty state.
-    if (sourceKind_ == 1 || sourceKind_ == 2) {
+    if (HoldsManyRecordings(sourceKind_)) {
         if (info_) info_->SetStatusLetter('R');
         ResetView();
         LoadSource(sourcePath_, sourceKind_);

@@ -16,12 +16,6 @@
 
 namespace quorva {
 
-namespace {
-
-constexpr int kTextPickSnapshotFolder = 100;
-
-}  // namespace
-
 CquorvaPlaybackView::~CquorvaPlaybackView() {
     if (waitCursor_) QApplication::restoreOverrideCursor();
 }
@@ -174,7 +168,7 @@ void CquorvaPlaybackView::FinishTask() {
 // ---- Snapshot -----------------------------------------------------------------------------
 
 std::string CquorvaPlaybackView::PickSnapshotFolder() {
-    const std::string title = UiText(kTextPickSnapshotFolder);
+    const std::string title = UiText(UiTextId::kChooseBackupFolder);
     if (w_.options_.pickSnapshotFolder) return w_.options_.pickSnapshotFolder(&w_, title);
     return PickFolder(&w_, "FOLDERPATH", "SNAPSHOT_FOLDER", title);
 }

@@ -40,6 +40,14 @@ CquorvaRoad::CquorvaRoad(CquorvaDlg& window)
         });
 }
 
+std::recursive_mutex* CquorvaRoad::CacheMutex() {
+    return &controller_->hMutexCache;
+}
+
+std::mutex* CquorvaRoad::CpSetMutex() {
+    return &controller_->hMutexCpSet;
+}
+
 CquorvaRoad::~CquorvaRoad() {
     if (CGSensorDlg* graph = window_.Graph()) graph->SetDriveDataAccess({});
     timers_.SetHandler({});

@@ -52,6 +52,8 @@ class CquorvaRoad : public RoadSeam {
     void SetTraceFilePresent(bool present) override;
     bool OnKey(Key key) override;
     void ListChanged() override;
+    std::recursive_mutex* CacheMutex() override;
+    std::mutex* CpSetMutex() override;
 
   private:
     void OnTimer(int id);

@@ -29,13 +29,13 @@ SourceChoice RunSourceDialog(QWidget* owner) {
 
 }  // namespace
 
-void CquorvaDlg::LoadSource(const std::string& path, int kind) {
+void CquorvaDlg::LoadSource(const std::string& path, SourceKind kind) {
     sourcePath_ = path;
     sourceKind_ = kind;
     const DriveProbe probe = options_.drives ? *options_.drives : DefaultDriveProbe();
     sourceRoot_ = probe.volumeRootOf(path);
     // The parking-trace marker lies in a card's root.
-    traceFilePresent_ = kind == 1 && PathExists(path + "/pvtrace.txt");
+    traceFilePresent_ = kind == kSourceDrive && PathExists(path + "/pvtrace.txt");
     if (road_) road_->SetTraceFilePresent(traceFilePresent_);
     if (!browser_) return;
     if (browser_->LoadSource(path, kind) == 0) OpenFirstGroup();
@@ -74,9 +74,9 @@ void CquorvaDlg::OnOpenSource() {
     const StartupEnvironment env =
         options_.startup ? *options_.startup : DefaultStartupEnvironment();
     const StartupSource source = ChosenSource(choice.kind, choice.path, env);
-    if (source.kind == 0) {
-        if (choice.kind == 3 && !choice.path.empty() && PathExists(choice.path))
-            ShowUserMessage(UiText(96), "ERROR");
+    if (source.kind == kSourceNone) {
+        if (choice.kind == kSourceFile && !choice.path.empty() && PathExists(choice.path))
+            ShowUserMessage(UiText(UiTextId::kMovieOpenFailed), "ERROR");
         // The source stays; its first recording is chosen again, as before the dialog.
         if (browser_ && browser_->RowCount() > 0) browser_->SelectRecordingRow(0, false);
         csvAllowed_ = false;

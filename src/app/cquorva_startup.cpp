@@ -27,7 +27,7 @@
 #include "container/drive_data_store.h"
 #include "container/known_box_types.h"
 #include "map/map_dlg_wrap.h"
-#include "online/source_versions.h"
+#include "online/core/source_versions.h"
 #include "online/update_dialog.h"
 #include "panels/gsensor_dlg.h"
 #include "panels/info_dlg.h"
@@ -209,7 +209,7 @@ void CquorvaDlg::InitialisePlayers() {
     for (int i = 0; i < 2; ++i) {
         PlayerSlot& slot = players_->slot[i];
         const MovieWindowLink link{movie_[i], movie_[i]->MessageTarget()};
-        slot.valid = slot.ops->Initialize(slot, link, UiText(112)) ? 1 : 0;
+        slot.valid = slot.ops->Initialize(slot, link, UiText(UiTextId::kFontFamily)) ? 1 : 0;
         slot.dataLoaded = 0;
     }
 }
@@ -227,11 +227,11 @@ void CquorvaDlg::OnStartup(uintptr_t, intptr_t) {
     if (!source.rejectedPath.empty()) {
         std::fprintf(stderr, "quorva: cannot open %s: %s\n", source.rejectedPath.c_str(),
                      source.rejectedReason.c_str());
-        ShowUserMessage(UiText(96), "ERROR");
+        ShowUserMessage(UiText(UiTextId::kMovieOpenFailed), "ERROR");
     }
-    if (source.kind != 0) {
+    if (source.kind != kSourceNone) {
         OpenSource(source);
-        csvAllowed_ = source.kind == 1 || SourceAllowsCsv();
+        csvAllowed_ = source.kind == kSourceDrive || SourceAllowsCsv();
     }
     UpdateButtons();
     StartUpdateCheck();
@@ -240,7 +240,8 @@ void CquorvaDlg::OnStartup(uintptr_t, intptr_t) {
     ApplyZoom(1);
 
     thumbnail_ = LeadingNumber(ReadSetting("DISPLAY", "THUMBNAIL")) != 0;
-    caption_[3]->setText(QString::fromStdString(UiText(thumbnail_ ? 172 : 171)));
+    caption_[3]->setText(QString::fromStdString(
+        UiText(thumbnail_ ? UiTextId::kHideThumbnails : UiTextId::kShowThumbnails)));
     if (browser_) {
         browser_->List()->SetPreviewEnabled(thumbnail_);
         browser_->List()->viewport()->update();
@@ -257,13 +258,13 @@ void CquorvaDlg::OnStartup(uintptr_t, intptr_t) {
 void CquorvaDlg::StartUpdateCheck() {
     // No server set (the default): nothing is asked at all.
     const std::string server = UpdateServerBase(ReadSetting("ONLINE", "UPDATE_SERVER"));
-    if (!map_ || server.empty()) return;
-    map_->Checker().StartUpdateCheck(updateInputs_, server, &noticeMessages_);
+    if (server.empty()) return;
+    updateCheck_.Start(updateInputs_, server, &noticeMessages_);
 }
 
-void CquorvaDlg::NoteSourceVersions(const std::string& path, int kind) {
+void CquorvaDlg::NoteSourceVersions(const std::string& path, SourceKind kind) {
     // The versions of a card or folder; a single movie says nothing about them.
-    if ((kind != 1 && kind != 2) || !browser_) return;
+    if (!HoldsManyRecordings(kind) || !browser_) return;
     const SourceVersions versions = quorva::ReadSourceVersions(path, players_->slot[0].valid);
     if (versions.firmware) updateInputs_.firmware = *versions.firmware;
     if (versions.gpsData) updateInputs_.gpsData = *versions.gpsData;
@@ -353,11 +354,14 @@ void CquorvaDlg::BuildShutdownSequence() {
         }
     });
     shutdown_.Add("mutexes", [this] {
-        // Waits for every holder (the preload threads, a task reading the catalogue).
-        { std::lock_guard cache(mutexCache_); }
-        { std::lock_guard events(mutexCpSet_); }
+        // Waits until no one holds the road's locks (the catalogue's, the event list's).
+        { auto cache = LockCatalogue(); }
+        if (std::mutex* events = road_ ? road_->CpSetMutex() : nullptr) {
+            std::lock_guard lock(*events);
+        }
     });
     shutdown_.Add("worker task", [this] { FinishTask(); });
+    shutdown_.Add("update check", [this] { updateCheck_.Stop(); });
     shutdown_.Add("map", [this] {
         // The map window and its browser go, then the connection checker is stopped.
         mapWatch_.stop();

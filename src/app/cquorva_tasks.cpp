@@ -46,7 +46,7 @@ void CquorvaDlg::HideTaskProgress() {
 }
 
 void CquorvaDlg::ShowTaskCompleted() {
-    ShowUserMessage(UiText(44), UiText(45));
+    ShowUserMessage(UiText(UiTextId::kDone), UiText(UiTextId::kFinished));
 }
 
 bool CquorvaDlg::StartTask(TaskFunction task, uint32_t endMessage) {
@@ -136,7 +136,7 @@ void CquorvaDlg::InstallViewerTasks() {
     tasks_.SetProgressObserver(options_.taskProgressObserver);
 }
 
-std::string CquorvaDlg::PickTaskFolder(const std::string& key, int titleText) {
+std::string CquorvaDlg::PickTaskFolder(const std::string& key, UiTextId titleText) {
     if (options_.pickTaskFolder) return options_.pickTaskFolder(this, UiText(titleText));
     return PickFolder(this, "FOLDERPATH", key, UiText(titleText));
 }
@@ -150,7 +150,7 @@ RecordingFileOps CquorvaDlg::DeleteOps() const {
     RecordingFileOps ops =
         options_.recordingFileOps ? *options_.recordingFileOps : DefaultRecordingFileOps();
     // A card source is the card's root, also where it is not a mount point of its own.
-    if (sourceKind_ == 1) {
+    if (sourceKind_ == kSourceDrive) {
         ops.volumeRoot = [root = sourcePath_](const std::string&) { return root; };
     }
     return ops;
@@ -165,9 +165,14 @@ void CquorvaDlg::CloseOpenRecording() {
     }
 }
 
+std::unique_lock<std::recursive_mutex> CquorvaDlg::LockCatalogue() {
+    std::recursive_mutex* cache = road_ ? road_->CacheMutex() : nullptr;
+    return cache ? std::unique_lock(*cache) : std::unique_lock<std::recursive_mutex>();
+}
+
 bool CquorvaDlg::SourceAllowsCsv() {
-    if (!browser_ || (sourceKind_ != 1 && sourceKind_ != 2)) return false;
-    std::lock_guard<std::recursive_mutex> lock(mutexCache_);
+    if (!browser_ || !HoldsManyRecordings(sourceKind_)) return false;
+    const auto lock = LockCatalogue();
     return !browser_->Catalogue().ListAllRecordings().empty();
 }
 

@@ -34,8 +34,8 @@ class CsvExportRun : public ViewerTaskRun {
             WriteSetting("FOLDERPATH", "CSV_FOLDER", folder_);
             return;
         }
-        if (const int text = CsvStatusText(result_.status))
-            window.ShowUserMessage(UiText(text), "ERROR");
+        if (const std::optional<UiTextId> text = CsvStatusText(result_.status))
+            window.ShowUserMessage(UiText(*text), "ERROR");
     }
 
   private:
@@ -49,20 +49,21 @@ class CsvExportRun : public ViewerTaskRun {
 std::shared_ptr<ViewerTaskRun> PrepareCsvExport(CquorvaDlg& window) {
     CFilerContainerDlg* browser = window.Browser();
     if (!browser) return nullptr;
-    const std::string folder = window.PickTaskFolder("CSV_FOLDER", 101);
+    const std::string folder = window.PickTaskFolder("CSV_FOLDER", UiTextId::kChooseOutputFolder);
     if (folder.empty()) return nullptr;
     std::vector<RecordingEntry> list;
     {
-        std::lock_guard<std::recursive_mutex> lock(window.MutexCache());
+        const auto lock = window.LockCatalogue();
         list = browser->Catalogue().ListAllRecordings();
     }
     if (list.empty()) {
-        window.ShowUserMessage(UiText(99), "ERROR");
+        window.ShowUserMessage(UiText(UiTextId::kNoMovieFiles), "ERROR");
         return nullptr;
     }
     std::error_code ec;
     if (std::filesystem::exists(CsvPath(list, folder), ec) &&
-        window.ShowUserMessage(UiText(90), UiText(104), 1) != 1)
+        window.ShowUserMessage(UiText(UiTextId::kFileExistsOverwrite), UiText(UiTextId::kConfirm),
+                               1) != 1)
         return nullptr;
     return std::make_shared<CsvExportRun>(std::move(list), folder);
 }

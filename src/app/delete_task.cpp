@@ -72,7 +72,8 @@ class DeleteRun : public ViewerTaskRun {
 
     void Finish(CquorvaDlg& window) override {
         if (failed_.empty()) return;
-        std::string text = UiText(94) + "\n" + TaskTextOf(TaskText::kNotDeleted);
+        std::string text =
+            UiText(UiTextId::kDeleteFailed) + "\n" + TaskTextOf(TaskText::kNotDeleted);
         for (size_t i = 0; i < failed_.size() && i < kNamesShown; ++i)
             text += "\n" + failed_[i];
         if (failed_.size() > kNamesShown)
@@ -99,7 +100,7 @@ std::shared_ptr<ViewerTaskRun> PrepareDelete(CquorvaDlg& window) {
         rows[i].id = static_cast<int32_t>(i);
     std::vector<RecordingEntry> all;
     {
-        std::lock_guard<std::recursive_mutex> lock(window.MutexCache());
+        const auto lock = window.LockCatalogue();
         all = browser->Catalogue().ListAllRecordings();
     }
     for (size_t i = 0; i < all.size(); ++i)
@@ -114,11 +115,11 @@ std::shared_ptr<ViewerTaskRun> PrepareDelete(CquorvaDlg& window) {
     dialog.SetMessageFunction(
         [&window](QWidget*, const std::string& text) { window.ShowUserMessage(text, "ERROR"); });
     if (!dialog.Prepare(FileSelectMode::kDelete, rows, all))
-        window.ShowUserMessage(UiText(103), "ERROR");
+        window.ShowUserMessage(UiText(UiTextId::kTooManyItems), "ERROR");
     if (window.RunFileSelect(dialog) != CFileSelectDlg::kOk || dialog.Result().empty())
         return nullptr;
     if (browser->Busy()) {
-        window.ShowUserMessage(UiText(94), "ERROR");
+        window.ShowUserMessage(UiText(UiTextId::kDeleteFailed), "ERROR");
         return nullptr;
     }
     std::vector<RecordingEntry> ticked = dialog.Result();

@@ -24,13 +24,13 @@ namespace quorva {
 
 namespace {
 
-QString Ui(int index) {
-    return QString::fromStdString(UiText(index));
+QString Ui(UiTextId id) {
+    return QString::fromStdString(UiText(id));
 }
 
 constexpr int kQualityCrf[] = {17, 20, 23, 26};
-constexpr int kItemTexts[] = {kUiExportItemTime, kUiExportItemSpeed, kUiExportItemG,
-                              kUiExportItemPosition};
+constexpr UiTextId kItemTexts[] = {UiTextId::kExportItemTime, UiTextId::kExportItemSpeed,
+                                   UiTextId::kExportItemG, UiTextId::kExportItemPosition};
 
 }  // namespace
 
@@ -45,26 +45,26 @@ int CExportDlg::ChoiceOfCrf(int crf) {
     return best;
 }
 
-QLabel* CExportDlg::Label(int text) {
+QLabel* CExportDlg::Label(UiTextId text) {
     auto* label = new QLabel(Ui(text), this);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return label;
 }
 
 CExportDlg::CExportDlg(QWidget* parent) : CSkinDialog(parent) {
-    setWindowTitle(Ui(kUiExportTitle));
+    setWindowTitle(Ui(UiTextId::kExportTitle));
     setObjectName(QStringLiteral("export dialog"));
-    stretchLabel_ = Label(kUiExportStretch);
+    stretchLabel_ = Label(UiTextId::kExportStretch);
     stretchValue_ = new QLabel(this);
     stretchValue_->setObjectName(QStringLiteral("export stretch"));
-    layoutLabel_ = Label(kUiExportLayout);
-    cornerLabel_ = Label(kUiExportCorner);
-    burnLabel_ = Label(kUiExportBurnIn);
-    unitLabel_ = Label(kUiExportSpeedUnit);
-    captionLabel_ = Label(kUiExportCaption);
-    qualityLabel_ = Label(kUiExportQuality);
-    presetLabel_ = Label(kUiExportPreset);
-    clipLabel_ = Label(kUiExportClipFile);
+    layoutLabel_ = Label(UiTextId::kExportLayout);
+    cornerLabel_ = Label(UiTextId::kExportCorner);
+    burnLabel_ = Label(UiTextId::kExportBurnIn);
+    unitLabel_ = Label(UiTextId::kExportSpeedUnit);
+    captionLabel_ = Label(UiTextId::kExportCaption);
+    qualityLabel_ = Label(UiTextId::kExportQuality);
+    presetLabel_ = Label(UiTextId::kExportPreset);
+    clipLabel_ = Label(UiTextId::kExportClipFile);
 
     const auto combo = [this](std::initializer_list<QString> entries) {
         auto* box = new QComboBox(this);
@@ -73,13 +73,14 @@ CExportDlg::CExportDlg(QWidget* parent) : CSkinDialog(parent) {
         StyleSkinComboBox(box);
         return box;
     };
-    layout_ = combo({Ui(kUiExportLayoutPip), Ui(kUiExportLayoutSide), Ui(kUiExportLayoutMain),
-                     Ui(kUiExportLayoutSub)});
-    corner_ = combo({Ui(kUiExportCornerTopLeft), Ui(kUiExportCornerTopRight),
-                     Ui(kUiExportCornerBottomLeft), Ui(kUiExportCornerBottomRight)});
+    layout_ = combo({Ui(UiTextId::kExportLayoutPip), Ui(UiTextId::kExportLayoutSide),
+                     Ui(UiTextId::kExportLayoutMain), Ui(UiTextId::kExportLayoutSub)});
+    corner_ =
+        combo({Ui(UiTextId::kExportCornerTopLeft), Ui(UiTextId::kExportCornerTopRight),
+               Ui(UiTextId::kExportCornerBottomLeft), Ui(UiTextId::kExportCornerBottomRight)});
     unit_ = combo({QStringLiteral("km/h"), QStringLiteral("mph")});
-    quality_ = combo({Ui(kUiExportQualityBest), Ui(kUiExportQualityHigh),
-                      Ui(kUiExportQualityBalanced), Ui(kUiExportQualitySmall)});
+    quality_ = combo({Ui(UiTextId::kExportQualityBest), Ui(UiTextId::kExportQualityHigh),
+                      Ui(UiTextId::kExportQualityBalanced), Ui(UiTextId::kExportQualitySmall)});
     preset_ = combo({});
     for (const char* p : kPresets)
         preset_->addItem(QString::fromLatin1(p));
@@ -93,7 +94,7 @@ CExportDlg::CExportDlg(QWidget* parent) : CSkinDialog(parent) {
     connect(clip_, &QLineEdit::textChanged, this, [this] { UpdateEnabled(); });
     connect(clip_, &QLineEdit::textEdited, this, [this] { replaceAgreed_ = false; });
 
-    const auto check = [this](int id, int text) {
+    const auto check = [this](int id, UiTextId text) {
         auto* button = new CSkinCheckButton(this);
         button->Create(QRect(), id);
         button->setText(Ui(text));
@@ -101,25 +102,25 @@ CExportDlg::CExportDlg(QWidget* parent) : CSkinDialog(parent) {
         connect(button, &CSkinButton::command, this, [this](int c) { OnCommand(c); });
         return button;
     };
-    swap_ = check(kSwap, kUiExportSwap);
+    swap_ = check(kSwap, UiTextId::kExportSwap);
     for (int k = 0; k < 4; ++k)
         items_[k] = check(kItemTime + k, kItemTexts[k]);
-    sound_ = check(kSound, kUiExportSound);
-    originals_ = check(kOriginals, kUiExportOriginals);
+    sound_ = check(kSound, UiTextId::kExportSound);
+    originals_ = check(kOriginals, UiTextId::kExportOriginals);
     originalsPath_ = new QLabel(this);
     originalsPath_->setObjectName(QStringLiteral("originals folder"));
     QPalette dim = originalsPath_->palette();
     dim.setColor(QPalette::WindowText, SkinColors::kTextDim);
     originalsPath_->setPalette(dim);
 
-    const auto push = [this](int text) {
+    const auto push = [this](UiTextId text) {
         auto* button = new QPushButton(Ui(text), this);
         StyleSkinPushButton(button);
         return button;
     };
-    browse_ = push(kUiExportBrowse);
-    ok_ = push(kUiExportStart);
-    cancel_ = push(kUiExportCancel);
+    browse_ = push(UiTextId::kExportBrowse);
+    ok_ = push(UiTextId::kExportStart);
+    cancel_ = push(UiTextId::kExportCancel);
     ok_->setObjectName(QStringLiteral("export start"));
     connect(browse_, &QPushButton::clicked, this, [this] { Browse(); });
     connect(ok_, &QPushButton::clicked, this, [this] { OnCommand(kOk); });
@@ -265,7 +266,7 @@ void CExportDlg::Browse() {
     if (saveAs_) {
         chosen = saveAs_(this, current);
     } else {
-        chosen = QFileDialog::getSaveFileName(this, Ui(kUiExportSaveAs), current,
+        chosen = QFileDialog::getSaveFileName(this, Ui(UiTextId::kExportSaveAs), current,
                                               QStringLiteral("MP4 (*.mp4)"));
     }
     if (chosen.isEmpty()) return;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "appcore/ui_text.h"
 #include "export/export_settings.h"
 #include "skin/skin_dialog.h"
 
@@ -85,7 +86,7 @@ class CExportDlg : public CSkinDialog {
 
   private:
     void UpdateEnabled();
-    QLabel* Label(int text);
+    QLabel* Label(UiTextId text);
 
     QLabel* stretchLabel_ = nullptr;
     QLabel* stretchValue_ = nullptr;

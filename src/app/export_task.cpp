@@ -32,22 +32,22 @@ constexpr const char* kSection = "EXPORT";
 
 // The user's message for a problem: the viewer's own text, then the reason in detail.
 std::string ProblemText(const ExportProblem& p) {
-    int text = kUiExportFailed;
+    UiTextId text = UiTextId::kExportFailed;
     switch (p.kind) {
         case ExportRefusal::kAcrossGroups:
-            text = kUiExportAcrossGroups;
+            text = UiTextId::kExportAcrossGroups;
             break;
         case ExportRefusal::kNotConsecutive:
-            text = kUiExportNotConsecutive;
+            text = UiTextId::kExportNotConsecutive;
             break;
         case ExportRefusal::kNoSpace:
-            text = kUiExportNoSpace;
+            text = UiTextId::kExportNoSpace;
             break;
         case ExportRefusal::kOutputExists:
-            text = kUiExportExists;
+            text = UiTextId::kExportExists;
             break;
         case ExportRefusal::kNoSubCamera:
-            text = kUiExportNoSub;
+            text = UiTextId::kExportNoSub;
             break;
         default:
             break;
@@ -69,7 +69,7 @@ QString StretchText(const ExportPlan& plan) {
             std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour, t.minute, t.second);
         return QString::fromLatin1(text);
     };
-    const QString length = QString::fromStdString(UiText(kUiExportLength))
+    const QString length = QString::fromStdString(UiText(UiTextId::kExportLength))
                                .arg(QString::number(plan.durationMs / 1000.0, 'f', 1))
                                .arg(plan.segments.size());
     return clock(in, true) + QStringLiteral(" \u2013 ") + clock(out, false) +
@@ -116,7 +116,7 @@ class ExportRun : public ViewerTaskRun {
     std::string ProgressDetail() const override {
         const double fps = fps_.load();
         if (!(fps > 0.0)) return "";
-        return QString::fromStdString(UiText(kUiExportFps))
+        return QString::fromStdString(UiText(UiTextId::kExportFps))
             .arg(QString::number(fps, 'f', fps < 10 ? 1 : 0))
             .toStdString();
     }
@@ -188,7 +188,9 @@ std::shared_ptr<ViewerTaskRun> PrepareExportClip(CquorvaDlg& window) {
     }
     // An existing clip is replaced only when the user agreed.
     if (fs::exists(clip, ec)) {
-        if (!dialog.ReplaceAgreed() && window.ShowUserMessage(UiText(90), UiText(104), 1) != 1)
+        if (!dialog.ReplaceAgreed() &&
+            window.ShowUserMessage(UiText(UiTextId::kFileExistsOverwrite),
+                                   UiText(UiTextId::kConfirm), 1) != 1)
             return nullptr;
         job.replace = true;
     }

@@ -41,7 +41,7 @@ class GpxExportRun : public ViewerTaskRun {
                 window.ShowUserMessage(TaskTextOf(TaskText::kGpxNoPositions), "ERROR");
                 return;
             case GpxExportStatus::kNameNotStorable:
-                window.ShowUserMessage(UiText(kUiGpxControlCharacter), "ERROR");
+                window.ShowUserMessage(UiText(UiTextId::kGpxControlCharacter), "ERROR");
                 return;
             case GpxExportStatus::kCancelled:
                 return;
@@ -65,7 +65,7 @@ std::vector<std::string> TrackRecordings(CquorvaDlg& window, bool wholeGroup) {
     std::vector<std::string> movies;
     if (!browser) return movies;
     if (wholeGroup) {
-        std::lock_guard<std::recursive_mutex> lock(window.MutexCache());
+        const auto lock = window.LockCatalogue();
         for (const RecordingEntry& e : browser->Catalogue().Catalogue())
             movies.push_back(e.path);
         return movies;
@@ -83,15 +83,16 @@ std::vector<std::string> TrackRecordings(CquorvaDlg& window, bool wholeGroup) {
 std::shared_ptr<ViewerTaskRun> PrepareGpxExport(CquorvaDlg& window, bool wholeGroup) {
     std::vector<std::string> movies = TrackRecordings(window, wholeGroup);
     if (movies.empty()) {
-        window.ShowUserMessage(UiText(99), "ERROR");
+        window.ShowUserMessage(UiText(UiTextId::kNoMovieFiles), "ERROR");
         return nullptr;
     }
-    const std::string folder = window.PickTaskFolder("GPX_FOLDER", 101);
+    const std::string folder = window.PickTaskFolder("GPX_FOLDER", UiTextId::kChooseOutputFolder);
     if (folder.empty()) return nullptr;
     const std::string path = JoinPath(folder, GpxFileName(movies.front()));
     std::error_code ec;
     if (std::filesystem::exists(path, ec) &&
-        window.ShowUserMessage(UiText(90), UiText(104), 1) != 1)
+        window.ShowUserMessage(UiText(UiTextId::kFileExistsOverwrite), UiText(UiTextId::kConfirm),
+                               1) != 1)
         return nullptr;
     return std::make_shared<GpxExportRun>(std::move(movies), folder, path);
 }

@@ -7,6 +7,7 @@
 
 #include "app/cquorva_dlg.h"
 #include "app/viewer_tasks.h"
+#include "appcore/failure_message.h"
 #include "appcore/settings_store.h"
 #include "appcore/ui_text.h"
 #include "browser/file_select_dlg.h"
@@ -41,16 +42,16 @@ class JoinRun : public ViewerTaskRun {
             return;
         }
         if (result_.status == JoinStatus::kOtherFamily)
-            window.ShowUserMessage(UiText(kUiJoinOtherFamily), "ERROR");
+            window.ShowUserMessage(UiText(UiTextId::kJoinOtherFamily), "ERROR");
         else if (result_.status != JoinStatus::kCancelled)
-            window.ShowUserMessage(UiText(92), "ERROR");
+            window.ShowUserMessage(FailureMessage(UiTextId::kJoinFailed, result_.error), "ERROR");
     }
 
   private:
     void MarkJoined(CquorvaDlg& window) {
         CFilerContainerDlg* browser = window.Browser();
         if (!browser) return;
-        std::lock_guard<std::recursive_mutex> lock(window.MutexCache());
+        const auto lock = window.LockCatalogue();
         for (RecordingEntry& e : browser->Catalogue().Catalogue()) {
             const bool joined =
                 std::any_of(selected_.begin(), selected_.end(),
@@ -71,27 +72,29 @@ std::shared_ptr<ViewerTaskRun> PrepareJoin(CquorvaDlg& window) {
     if (!browser) return nullptr;
     std::vector<RecordingEntry> group;
     {
-        std::lock_guard<std::recursive_mutex> lock(window.MutexCache());
+        const auto lock = window.LockCatalogue();
         group = browser->Catalogue().Catalogue();
     }
     // The join is the recorder's: another camera family's group is refused, with the reason.
     if (std::any_of(group.begin(), group.end(), IsOtherFamilyRecording)) {
-        window.ShowUserMessage(UiText(kUiJoinOtherFamily), "ERROR");
+        window.ShowUserMessage(UiText(UiTextId::kJoinOtherFamily), "ERROR");
         return nullptr;
     }
     CFileSelectDlg dialog(&window);
     dialog.SetMessageFunction(
         [&window](QWidget*, const std::string& text) { window.ShowUserMessage(text, "ERROR"); });
     if (!dialog.Prepare(FileSelectMode::kJoin, group, {}))
-        window.ShowUserMessage(UiText(103), "ERROR");
+        window.ShowUserMessage(UiText(UiTextId::kTooManyItems), "ERROR");
     if (window.RunFileSelect(dialog) != CFileSelectDlg::kOk || browser->Busy()) return nullptr;
     std::vector<RecordingEntry> selected = dialog.Result();
     if (selected.empty()) return nullptr;
-    const std::string folder = window.PickTaskFolder("CONNECT_FOLDER", 100);
+    const std::string folder =
+        window.PickTaskFolder("CONNECT_FOLDER", UiTextId::kChooseBackupFolder);
     if (folder.empty()) return nullptr;
     std::error_code ec;
     if (std::filesystem::exists(JoinOutputPath(selected, folder), ec) &&
-        window.ShowUserMessage(UiText(90), UiText(104), 1) != 1)
+        window.ShowUserMessage(UiText(UiTextId::kFileExistsOverwrite), UiText(UiTextId::kConfirm),
+                               1) != 1)
         return nullptr;
     return std::make_shared<JoinRun>(std::move(selected), folder);
 }

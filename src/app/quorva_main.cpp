@@ -106,7 +106,7 @@ int PrintStartSource(const CommandLine& line) {
     quorva::StartupEnvironment env = quorva::DefaultStartupEnvironment();
     quorva::SetSettingsDirectory(*settings);
     const quorva::StartupSource source = quorva::ChooseStartupSource(line.source, env);
-    if (source.kind == 0) return 1;
+    if (source.kind == quorva::kSourceNone) return 1;
     std::printf("%d\t%s\n", source.kind, source.path.c_str());
     return 0;
 }

@@ -6,10 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "app/movie_menu.h"
-#include "player/picture_placement.h"
+#include "player/core/picture_placement.h"
 
 namespace quorva {
 
@@ -67,6 +68,12 @@ class RoadSeam {
     // The file browser's list was refilled or emptied by the window (a new source, the
     // source gone): the road takes its rows again.
     virtual void ListChanged() {}
+
+    // The road's locks, the only ones of their data, which the window hands out: "hMutexCache"
+    // guards the list of recordings (the road's and the file browser's) and the current
+    // index, "hMutexCpSet" the event list. Null for a road without them (a test's).
+    virtual std::recursive_mutex* CacheMutex() { return nullptr; }
+    virtual std::mutex* CpSetMutex() { return nullptr; }
 
     // The playback keys; true when the key was taken.
     enum class Key { kPlayPause, kStepBack, kStepForward, kHome };

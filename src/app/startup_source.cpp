@@ -43,7 +43,7 @@ std::string NormalisedSourcePath(const std::string& path, const std::string& wor
     return text;
 }
 
-int SourceKindOfPath(const std::string& path, const StartupEnvironment& env) {
+SourceKind SourceKindOfPath(const std::string& path, const StartupEnvironment& env) {
     if (path.empty() || !env.exists(path)) return kSourceNone;
     if (env.isDirectory(path)) {
         const std::vector<std::string> drives = env.removableVolumes();
@@ -64,7 +64,7 @@ StartupSource ChooseStartupSource(const std::string& commandLinePath,
     StartupSource source;
     if (!commandLinePath.empty()) {
         const std::string path = NormalisedSourcePath(commandLinePath, env.workingDirectory);
-        const int kind = SourceKindOfPath(path, env);
+        const SourceKind kind = SourceKindOfPath(path, env);
         if (kind != kSourceNone) {
             source.path = path;
             source.kind = kind;
@@ -96,11 +96,12 @@ StartupSource ChooseStartupSource(const std::string& commandLinePath,
     return source;
 }
 
-StartupSource ChosenSource(int chosenKind, const std::string& path, const StartupEnvironment& env) {
+StartupSource ChosenSource(SourceKind chosenKind, const std::string& path,
+                           const StartupEnvironment& env) {
     StartupSource source;
     if (chosenKind < kSourceDrive || chosenKind > kSourceFile || path.empty()) return source;
     const std::string normal = NormalisedSourcePath(path, env.workingDirectory);
-    int kind = SourceKindOfPath(normal, env);
+    SourceKind kind = SourceKindOfPath(normal, env);
     // A drive the user picked as the card is one, whatever it holds.
     if (chosenKind == kSourceDrive && kind == kSourceFolder) kind = kSourceDrive;
     if (kind == kSourceNone) {

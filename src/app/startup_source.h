@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "recordings/source_kind.h"
+
 namespace quorva {
 
 struct StartupSource {
     std::string path;
-    int kind = 0;  // SourceKind: 0 none, 1 card, 2 folder, 3 file
+    SourceKind kind = kSourceNone;
     // A source named on the command line that cannot be opened, and why (for the user).
     std::string rejectedPath;
     std::string rejectedReason;
@@ -28,9 +30,9 @@ struct StartupEnvironment {
 StartupEnvironment DefaultStartupEnvironment();
 
 // The kind of a path given by the user: a folder that holds a recorder card's folders (or
-// the mount point of a removable drive) is a card (1), another folder a folder (2), a file
-// with a recording name a file (3); 0 for anything else.
-int SourceKindOfPath(const std::string& path, const StartupEnvironment& env);
+// the mount point of a removable drive) is a card, another folder a folder, a file with a
+// recording name a file; none for anything else.
+SourceKind SourceKindOfPath(const std::string& path, const StartupEnvironment& env);
 
 // An absolute path without a trailing separator.
 std::string NormalisedSourcePath(const std::string& path, const std::string& workingDirectory);
@@ -38,10 +40,11 @@ std::string NormalisedSourcePath(const std::string& path, const std::string& wor
 StartupSource ChooseStartupSource(const std::string& commandLinePath,
                                   const StartupEnvironment& env);
 
-// The source that the source dialog's choice (kind 1 card, 2 folder, 3 file) opens, by the
+// The source that the source dialog's choice (a card, a folder or a file) opens, by the
 // rule of a source named on the command line: the same normalised path, and a chosen folder
 // that holds a recorder card's folders opens as the card it is. A chosen card stays a card.
-// Kind 0 with a reason when it cannot be opened (gone, or a file that is not a recording).
-StartupSource ChosenSource(int chosenKind, const std::string& path, const StartupEnvironment& env);
+// No kind, with a reason, when it cannot be opened (gone, or a file that is not a recording).
+StartupSource ChosenSource(SourceKind chosenKind, const std::string& path,
+                           const StartupEnvironment& env);
 
 }  // namespace quorva

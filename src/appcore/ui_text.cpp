@@ -290,18 +290,19 @@ std::string_view Trimmed(std::string_view text) {
 
 }  // namespace
 
-const std::string& UiTextIn(int slot, int index) {
+const std::string& UiTextIn(int slot, UiTextId id) {
     static const std::string empty;
+    const int index = UiTextIndex(id);
     if (slot < 0 || slot > 1 || index < 0 || index >= kUiTextCount) return empty;
     return Table()[static_cast<size_t>(slot)][static_cast<size_t>(index)];
 }
 
-const std::string& UiText(int index) {
-    return UiTextIn(g_slot.load(std::memory_order_relaxed), index);
+const std::string& UiText(UiTextId id) {
+    return UiTextIn(g_slot.load(std::memory_order_relaxed), id);
 }
 
-std::string UiTextWith(int index, std::string_view value) {
-    std::string text = UiText(index);
+std::string UiTextWith(UiTextId id, std::string_view value) {
+    std::string text = UiText(id);
     const size_t at = text.find("%s");
     if (at == std::string::npos) return text + std::string(value);
     text.replace(at, 2, value);

@@ -30,7 +30,8 @@ CFileListCtrl::CFileListCtrl(QWidget* parent) : QTreeWidget(parent) {
     header_ = new CFileListHeaderCtrl(this);
     setHeader(header_);
     setColumnCount(2);
-    setHeaderLabels({QString::fromStdString(UiText(23)), QString::fromStdString(UiText(27))});
+    setHeaderLabels({QString::fromStdString(UiText(UiTextId::kFileNumber)),
+                     QString::fromStdString(UiText(UiTextId::kTrigger))});
     header_->setStretchLastSection(false);
     header_->setSectionResizeMode(QHeaderView::Fixed);
     setSortingEnabled(false);             // the rows are sorted here, not by the view
@@ -71,7 +72,7 @@ int CFileListCtrl::RowHeight() const {
 }
 
 int CFileListCtrl::TriggerColumnWidth() const {
-    const QString title = QString::fromStdString(UiText(27));
+    const QString title = QString::fromStdString(UiText(UiTextId::kTrigger));
     const int needed = header_->fontMetrics().horizontalAdvance(title) + Scaled(10, scale_);
     return std::max(Scaled(50, scale_), needed);
 }

@@ -43,7 +43,7 @@ RgbColour RowBackground(bool impact, bool current) {
 std::string RecordingCountText(int rows) {
     // The table's text is a pattern with one "%d"; it is filled in by hand, never handed to
     // a formatting function.
-    std::string text = UiText(33);
+    std::string text = UiText(UiTextId::kFileCount);
     const std::string number = std::to_string(rows);
     const size_t at = text.find("%d");
     if (at == std::string::npos) return number + text;

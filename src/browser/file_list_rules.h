@@ -44,7 +44,7 @@ RgbColour RowBackground(bool impact, bool current);
 constexpr RgbColour kRowFrame{136, 136, 136};
 constexpr RgbColour kRowText{0, 0, 0};
 
-// "%d個" (UI text 33) with the number of rows.
+// "%d個" (UiTextId::kFileCount) with the number of rows.
 std::string RecordingCountText(int rows);
 
 // The header's gradient: bands from the bottom up, each with one grey level, dark at the

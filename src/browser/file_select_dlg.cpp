@@ -20,8 +20,8 @@ namespace quorva {
 
 namespace {
 
-QString Ui(int index) {
-    return QString::fromStdString(UiText(index));
+QString Ui(UiTextId id) {
+    return QString::fromStdString(UiText(id));
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ CFileSelectDlg::CFileSelectDlg(QWidget* parent) : CSkinDialog(parent) {
     list_ = new CSkinListCtrl(this);
     list_->setObjectName(QStringLiteral("file selection list"));
     list_->setColumnCount(2);
-    list_->setHeaderLabels({Ui(46), Ui(47)});
+    list_->setHeaderLabels({Ui(UiTextId::kFileName), Ui(UiTextId::kFileSize)});
     list_->header()->setStretchLastSection(false);
     list_->header()->setSectionsMovable(false);
     list_->SetStateImages(IDB_CHECK_MARK);
@@ -51,10 +51,10 @@ CFileSelectDlg::CFileSelectDlg(QWidget* parent) : CSkinDialog(parent) {
 
     showAll_ = new CSkinCheckButton(this);
     showAll_->Create(QRect(), kShowAll);
-    showAll_->setText(Ui(52));
+    showAll_->setText(Ui(UiTextId::kShowAllFiles));
     selectAll_ = new CSkinCheckButton(this);
     selectAll_->Create(QRect(), kSelectAllShown);
-    selectAll_->setText(Ui(51));
+    selectAll_->setText(Ui(UiTextId::kSelectAllShown));
     for (CSkinCheckButton* button : {showAll_, selectAll_}) {
         button->setFont(font);
         button->SetImage(IDB_CHECK_MARK);
@@ -99,8 +99,8 @@ bool CFileSelectDlg::Prepare(FileSelectMode mode, const std::vector<RecordingEnt
                              const std::vector<RecordingEntry>& all) {
     const bool complete = selection_.Prepare(mode, group, all);
     const bool join = mode == FileSelectMode::kJoin;
-    setWindowTitle(Ui(join ? 40 : 43));
-    ok_->setText(Ui(join ? 41 : 43));
+    setWindowTitle(Ui(join ? UiTextId::kJoinDialogTitle : UiTextId::kDeleteDialogTitle));
+    ok_->setText(Ui(join ? UiTextId::kJoinDialogNext : UiTextId::kDeleteDialogTitle));
     showAll_->setVisible(!join);
     result_.clear();
     FillList();
@@ -164,10 +164,9 @@ void CFileSelectDlg::Confirm() {
         return;
     }
     result_.clear();
-    const int text = answer == FileSelectAnswer::kTooBig    ? 138
-                     : answer == FileSelectAnswer::kTooMany ? 140
-                                                            : 0;
-    if (text == 0) return;
+    if (answer != FileSelectAnswer::kTooBig && answer != FileSelectAnswer::kTooMany) return;
+    const UiTextId text = answer == FileSelectAnswer::kTooBig ? UiTextId::kMovieTooLarge
+                                                              : UiTextId::kChooseFewerFiles;
     if (message_)
         message_(this, UiText(text));
     else

@@ -39,7 +39,7 @@ class CFileSelectDlg : public CSkinDialog {
 
     // Fills the dialog for the mode with at most 1500 entries of each list (the group list
     // shown first; the list of all recordings behind show-all). False when a list was
-    // longer: the caller tells the user with UI text 103.
+    // longer: the caller tells the user with UiTextId::kTooManyItems.
     bool Prepare(FileSelectMode mode, const std::vector<RecordingEntry>& group,
                  const std::vector<RecordingEntry>& all);
     // The ticked entries after OK, in row order.

@@ -20,8 +20,8 @@ constexpr int kJoinCountLimit = 99;          // more rows ticked in join mode ar
 // What OK does with the ticks.
 enum class FileSelectAnswer {
     kAccept,   // the ticked entries are the result
-    kTooBig,   // UI text 138; the dialog stays
-    kTooMany,  // UI text 140; the dialog stays
+    kTooBig,   // UiTextId::kMovieTooLarge; the dialog stays
+    kTooMany,  // UiTextId::kChooseFewerFiles; the dialog stays
     kNothing,  // nothing ticked: OK is disabled
 };
 
@@ -29,7 +29,7 @@ class FileSelection {
   public:
     // Copies at most 1500 entries of the group list (the recordings the command is offered
     // for) and of the list of all recordings (delete mode's show-all), and shows the group
-    // list unticked. Answers false when a list was longer (UI text 103 tells the user).
+    // list unticked. Answers false when a list was longer (UiTextId::kTooManyItems tells the user).
     bool Prepare(FileSelectMode mode, const std::vector<RecordingEntry>& group,
                  const std::vector<RecordingEntry>& all);
 

@@ -27,7 +27,9 @@ namespace quorva {
 namespace {
 
 // The filter labels, in the order of the buttons.
-constexpr int kLabelTexts[5] = {152, 156, 155, 157, 158};
+constexpr UiTextId kLabelTexts[5] = {UiTextId::kFilterNormal, UiTextId::kFilterImpact,
+                                     UiTextId::kFilterManual, UiTextId::kFilterParking,
+                                     UiTextId::kFilterParkingImpact};
 
 QRect ToQRect(const BoxRect& r) {
     return QRect(r.x, r.y, r.width, r.height);
@@ -108,7 +110,7 @@ bool CFilerContainerDlg::ChooseStartSource() {
     return found;
 }
 
-int CFilerContainerDlg::LoadSource(const std::string& path, int kind) {
+int CFilerContainerDlg::LoadSource(const std::string& path, SourceKind kind) {
     busy_ = true;
     catalogue_.ScanSource(path, kind);
     if (kind != kSourceFile) catalogue_.SelectFirstGroup();
@@ -166,7 +168,7 @@ std::string CFilerContainerDlg::PathText() const {
     return pathLine_->text().toStdString();
 }
 
-void CFilerContainerDlg::Watch(const std::string& path, int kind) {
+void CFilerContainerDlg::Watch(const std::string& path, SourceKind kind) {
     // Stop watching the old path before the rule changes, so that it is never judged by
     // the new source's rule.
     watcher_->Watch("");
@@ -379,7 +381,8 @@ void CFilerContainerDlg::PaintZoomHint(QPainter& painter) {
     const BoxRect box = ZoomHintTextBox(width(), height(), UiScale());
     painter.setFont(tree_->font());
     painter.setPen(Qt::white);
-    painter.drawText(ToQRect(box), Qt::AlignCenter, QString::fromStdString(UiText(173)));
+    painter.drawText(ToQRect(box), Qt::AlignCenter,
+                     QString::fromStdString(UiText(UiTextId::kZoomModeHint)));
 }
 
 }  // namespace quorva

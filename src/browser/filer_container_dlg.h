@@ -49,7 +49,7 @@ class CFilerContainerDlg : public QWidget {
     // Scans the source (1 drive, 2 folder, 3 file), shows its tree, fills the first group
     // (or the file) and watches the path. No row is selected: the owner selects row 0.
     // Returns the number of listed rows.
-    int LoadSource(const std::string& path, int kind);
+    int LoadSource(const std::string& path, SourceKind kind);
     // Fills the catalogue from the tree node (its children are rebuilt and shown), expands
     // it and fills the list. Returns the catalogue's size; 0 for a node the tree lacks.
     int LoadFolder(uint64_t serial);
@@ -63,7 +63,7 @@ class CFilerContainerDlg : public QWidget {
     void ClearSource();
 
     const std::string& SourcePath() const { return catalogue_.SourcePath(); }
-    int SourceKind() const { return catalogue_.Kind(); }
+    SourceKind CurrentSourceKind() const { return catalogue_.Kind(); }
     SourceCatalogue& Catalogue() { return catalogue_; }
     const SourceCatalogue& Catalogue() const { return catalogue_; }
     // The path line's text: the filled node's or the file's path.
@@ -127,7 +127,7 @@ class CFilerContainerDlg : public QWidget {
     void OnRowSelected(int row);
     void OnFilterClicked(int k);
     void ShowCatalogue();  // tree, selected node, path line, list after a scan
-    void Watch(const std::string& path, int kind);
+    void Watch(const std::string& path, SourceKind kind);
     void UpdateVisibility();
     void PaintZoomHint(QPainter& painter);
 

@@ -24,10 +24,11 @@ namespace quorva {
 namespace {
 
 constexpr int kRowIds[3] = {kSourceRowDrive, kSourceRowFolder, kSourceRowFile};
-constexpr int kRowTexts[3] = {133, 131, 130};
+constexpr UiTextId kRowTexts[3] = {UiTextId::kSourceSdCard, UiTextId::kSourceFolder,
+                                   UiTextId::kSourceFile};
 
-QString Ui(int index) {
-    return QString::fromStdString(UiText(index));
+QString Ui(UiTextId id) {
+    return QString::fromStdString(UiText(id));
 }
 
 QString RunFileDialog(QWidget* owner, const QString& start, const QString& filter) {
@@ -46,11 +47,12 @@ CSourceOpenDlg::CSourceOpenDlg(QWidget* parent, std::vector<std::string> drives)
 }
 
 QString CSourceOpenDlg::MovieFileFilter() {
-    return QStringLiteral("%1(*.mov);;%2(*.*)").arg(Ui(kUiMovieFiles), Ui(kUiAllFiles));
+    return QStringLiteral("%1(*.mov);;%2(*.*)")
+        .arg(Ui(UiTextId::kMovieFiles), Ui(UiTextId::kAllFiles));
 }
 
 void CSourceOpenDlg::Build(std::vector<std::string> drives) {
-    setWindowTitle(Ui(132));
+    setWindowTitle(Ui(UiTextId::kSourceTitle));
     const QFont font = UiFont(kFontF10);
     for (int i = 0; i < 3; ++i) {
         auto* row = new CSkinCheckButton(this);
@@ -73,7 +75,7 @@ void CSourceOpenDlg::Build(std::vector<std::string> drives) {
     }
     folderButton_ = new QPushButton(QStringLiteral("..."), this);
     fileButton_ = new QPushButton(QStringLiteral("..."), this);
-    ok_ = new QPushButton(Ui(kUiOk), this);
+    ok_ = new QPushButton(Ui(UiTextId::kOk), this);
     for (QPushButton* button : {folderButton_, fileButton_, ok_})
         StyleSkinPushButton(button);
     for (QWidget* child : std::initializer_list<QWidget*>{driveList_, folderEdit_, fileEdit_,
@@ -153,7 +155,7 @@ void CSourceOpenDlg::ChooseDrive(int index) {
 }
 
 void CSourceOpenDlg::ChooseFolder() {
-    const std::string title = UiText(102);
+    const std::string title = UiText(UiTextId::kChooseMovieFolder);
     const std::string folder = folderDialog_
                                    ? PickFolderWith(folderDialog_, this, "SOURCE", "FOLDER", title)
                                    : PickFolder(this, "SOURCE", "FOLDER", title);
@@ -172,7 +174,7 @@ void CSourceOpenDlg::ChooseFile() {
     const FileDialog& dialog = fileDialog_ ? fileDialog_ : FileDialog(RunFileDialog);
     const QString chosen = dialog(this, FileDialogStart(), MovieFileFilter());
     if (!chosen.isEmpty() && !selection_.ChooseFile(chosen.toStdString()))
-        ShowMessage(this, UiText(96), "ERROR", 0);
+        ShowMessage(this, UiText(UiTextId::kMovieOpenFailed), "ERROR", 0);
     Refresh();
 }
 

@@ -1,6 +1,6 @@
 // The source dialog: the user chooses an SD card (a removable drive), a folder or one movie
 // file to look at. Modal; OK (result 1) stores the choice in the settings and the caller
-// reads Kind() (1 card, 2 folder, 3 file) and Path(). The caption's close button and Escape
+// reads Kind() (a card, a folder or a file) and Path(). The caption's close button and Escape
 // cancel; Enter is OK.
 #pragma once
 
@@ -40,7 +40,7 @@ class CSourceOpenDlg : public CSkinDialog {
     void SetFolderDialog(FolderDialog dialog) { folderDialog_ = std::move(dialog); }
     void SetFileDialog(FileDialog dialog) { fileDialog_ = std::move(dialog); }
 
-    int Kind() const { return selection_.Kind(); }
+    SourceKind Kind() const { return selection_.Kind(); }
     std::string Path() const { return selection_.ChosenPath(); }
     const SourceSelection& Selection() const { return selection_; }
 

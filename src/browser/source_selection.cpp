@@ -16,26 +16,26 @@ int RowForStoredSelect(const std::string& select) {
     return kSourceRowDrive;
 }
 
-int SourceKindOfRow(int row) {
+SourceKind SourceKindOfRow(int row) {
     switch (row) {
         case kSourceRowDrive:
-            return 1;
+            return kSourceDrive;
         case kSourceRowFolder:
-            return 2;
+            return kSourceFolder;
         case kSourceRowFile:
-            return 3;
+            return kSourceFile;
         default:
-            return 0;
+            return kSourceNone;
     }
 }
 
-const char* SelectValueOfKind(int kind) {
+const char* SelectValueOfKind(SourceKind kind) {
     switch (kind) {
-        case 1:
+        case kSourceDrive:
             return "SD";
-        case 2:
+        case kSourceFolder:
             return "FOLDER";
-        case 3:
+        case kSourceFile:
             return "FILE";
         default:
             return "";
@@ -55,7 +55,7 @@ void SourceSelection::SetDrives(std::vector<std::string> drives) {
 }
 
 void SourceSelection::SelectRow(int row) {
-    if (SourceKindOfRow(row) == 0) return;
+    if (SourceKindOfRow(row) == kSourceNone) return;
     row_ = row;
 }
 
@@ -110,16 +110,16 @@ std::string SourceSelection::ChosenPath() const {
 bool SourceSelection::Commit() {
     if (!OkEnabled()) return false;
     if (row_ == kSourceRowDrive) driveText_ = drives_[driveIndex_];
-    const int kind = Kind();
+    const SourceKind kind = Kind();
     bool ok = WriteSetting(kSection, "SELECT", SelectValueOfKind(kind));
     switch (kind) {
-        case 1:
+        case kSourceDrive:
             ok = WriteSetting(kSection, "SD", driveText_) && ok;
             break;
-        case 2:
+        case kSourceFolder:
             ok = WriteSetting(kSection, "FOLDER", folderPath_) && ok;
             break;
-        case 3:
+        case kSourceFile:
             ok = WriteSetting(kSection, "FILE", filePath_) && ok;
             break;
         default:

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "recordings/source_kind.h"
+
 namespace quorva {
 
 // Row ids of the dialog: the SD card, the folder and the file row.
@@ -19,10 +21,10 @@ enum SourceRowId : int {
 // The row a stored "SELECT" value opens on: "SD" the card row, "FOLDER" the folder row,
 // "FILE" the file row, anything else the card row.
 int RowForStoredSelect(const std::string& select);
-// The source kind of a row: 1 SD card, 2 folder, 3 file (0 for an unknown row).
-int SourceKindOfRow(int row);
-// The "SELECT" value stored for a source kind ("" for an unknown kind).
-const char* SelectValueOfKind(int kind);
+// The source kind of a row (none for an unknown row).
+SourceKind SourceKindOfRow(int row);
+// The "SELECT" value stored for a source kind ("" for none).
+const char* SelectValueOfKind(SourceKind kind);
 
 class SourceSelection {
   public:
@@ -38,7 +40,7 @@ class SourceSelection {
 
     void SelectRow(int row);
     int Row() const { return row_; }
-    int Kind() const { return SourceKindOfRow(row_); }
+    SourceKind Kind() const { return SourceKindOfRow(row_); }
 
     // The user picked drive entry index: it becomes the drive text and the card row is
     // selected. An index outside the list is ignored.

@@ -11,28 +11,28 @@ extern "C" {
 namespace quorva::cardwriter {
 namespace {
 
-bool SetError(std::string* error, const std::string& what, int code) {
-    if (error) *error = what + ": " + AvErrorText(code);
+bool SetError(std::string* why, const std::string& what, int code) {
+    if (why) *why = what + ": " + AvErrorText(code);
     return false;
 }
 
 }  // namespace
 
 bool EncodeTone(int sampleRate, int channels, int maxPackets, AudioTrackData& out,
-                std::string* error) {
+                std::string* why) {
     out = AudioTrackData{};
     out.sampleRate = sampleRate;
     out.channels = channels;
     if (maxPackets <= 0) return true;
     const AVCodec* codec = avcodec_find_encoder_by_name("aac");
     if (!codec) {
-        if (error) *error = "libavcodec has no AAC encoder";
+        if (why) *why = "libavcodec has no AAC encoder";
         return false;
     }
     CodecContextPtr ctx(avcodec_alloc_context3(codec));
     FramePtr frame(av_frame_alloc());
     PacketPtr packet(av_packet_alloc());
-    if (!ctx || !frame || !packet) return SetError(error, "out of memory", AVERROR(ENOMEM));
+    if (!ctx || !frame || !packet) return SetError(why, "out of memory", AVERROR(ENOMEM));
     ctx->sample_rate = sampleRate;
     ctx->sample_fmt = AV_SAMPLE_FMT_FLTP;
     av_channel_layout_default(&ctx->ch_layout, channels);
@@ -40,7 +40,7 @@ bool EncodeTone(int sampleRate, int channels, int maxPackets, AudioTrackData& ou
     ctx->time_base = AVRational{1, sampleRate};
     ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (int r = avcodec_open2(ctx.get(), codec, nullptr); r < 0)
-        return SetError(error, "cannot open the AAC encoder", r);
+        return SetError(why, "cannot open the AAC encoder", r);
     out.frameSize = ctx->frame_size;
     out.config.assign(ctx->extradata, ctx->extradata + ctx->extradata_size);
 
@@ -49,7 +49,7 @@ bool EncodeTone(int sampleRate, int channels, int maxPackets, AudioTrackData& ou
     frame->sample_rate = sampleRate;
     av_channel_layout_copy(&frame->ch_layout, &ctx->ch_layout);
     if (int r = av_frame_get_buffer(frame.get(), 0); r < 0)
-        return SetError(error, "cannot allocate audio", r);
+        return SetError(why, "cannot allocate audio", r);
 
     auto drain = [&]() -> int {
         for (;;) {
@@ -66,7 +66,7 @@ bool EncodeTone(int sampleRate, int channels, int maxPackets, AudioTrackData& ou
     int64_t n = 0;
     for (int f = 0; f < frames; ++f) {
         if (int r = av_frame_make_writable(frame.get()); r < 0)
-            return SetError(error, "AAC encoding failed", r);
+            return SetError(why, "AAC encoding failed", r);
         for (int i = 0; i < frame->nb_samples; ++i, ++n) {
             const double t = static_cast<double>(n) / sampleRate;
             // An engine-like hum with a faint tone above it, well below full scale.
@@ -77,12 +77,12 @@ bool EncodeTone(int sampleRate, int channels, int maxPackets, AudioTrackData& ou
         }
         frame->pts = n - frame->nb_samples;
         if (int r = avcodec_send_frame(ctx.get(), frame.get()); r < 0)
-            return SetError(error, "AAC encoding failed", r);
-        if (int r = drain(); r < 0) return SetError(error, "AAC encoding failed", r);
+            return SetError(why, "AAC encoding failed", r);
+        if (int r = drain(); r < 0) return SetError(why, "AAC encoding failed", r);
     }
     if (int r = avcodec_send_frame(ctx.get(), nullptr); r < 0)
-        return SetError(error, "AAC encoding failed", r);
-    if (int r = drain(); r < 0) return SetError(error, "AAC encoding failed", r);
+        return SetError(why, "AAC encoding failed", r);
+    if (int r = drain(); r < 0) return SetError(why, "AAC encoding failed", r);
     return true;
 }
 

@@ -18,6 +18,6 @@ struct AudioTrackData {
 
 // Encodes at most maxPackets packets (each frameSize samples long) of a soft two-tone hum.
 bool EncodeTone(int sampleRate, int channels, int maxPackets, AudioTrackData& out,
-                std::string* error);
+                std::string* why);
 
 }  // namespace quorva::cardwriter

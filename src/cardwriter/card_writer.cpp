@@ -25,7 +25,7 @@ int FramesOf(double seconds, FrameRate rate) {
 }  // namespace
 
 bool WriteRecording(const CardRecipe& desc, const PlannedRecording& r, DriveRoute& route,
-                    RecordingFiles& out, std::string* error) {
+                    RecordingFiles& out, std::string* why) {
     const CardFolders folders = FoldersOfLayout(desc.layout);
     const bool parking = IsParkingKind(r.kind);
     std::string movieDir, subDir, dataDir;
@@ -64,7 +64,7 @@ bool WriteRecording(const CardRecipe& desc, const PlannedRecording& r, DriveRout
     if (desc.udat) m.udat = block;
     m.scene = [&](int f) { return SceneAt(r, drive, 0, desc.rate, f); };
     const std::string moviePath = movieDir + "/" + out.name;
-    if (!WriteMovie(moviePath, m, error)) return false;
+    if (!WriteMovie(moviePath, m, why)) return false;
     out.movie = moviePath;
     out.frames = m.frames;
 
@@ -78,13 +78,13 @@ bool WriteRecording(const CardRecipe& desc, const PlannedRecording& r, DriveRout
         s.audio = false;
         s.scene = [&](int f) { return SceneAt(r, drive, 1, desc.subRate, f); };
         const std::string subPath = subDir + "/" + RecordingFileName(r, 'S');
-        if (!WriteMovie(subPath, s, error)) return false;
+        if (!WriteMovie(subPath, s, why)) return false;
         out.sub = subPath;
         out.subFrames = s.frames;
     }
 
     const std::string dataPath = dataDir + "/" + RecordingFileName(r, 'D');
-    if (!WriteDriveDataFile(dataPath, drive.file, error)) return false;
+    if (!WriteDriveDataFile(dataPath, drive.file, why)) return false;
     out.data = dataPath;
     out.records = static_cast<int>(drive.file.records.size());
     return true;

@@ -33,7 +33,7 @@ struct CardResult {
 // Writes one recording's files under desc.root with the movie settings of desc; the
 // route advances through the recording.
 bool WriteRecording(const CardRecipe& desc, const PlannedRecording& recording, DriveRoute& route,
-                    RecordingFiles& out, std::string* error);
+                    RecordingFiles& out, std::string* why);
 
 // Writes the layout's four folders (or "Main" and "Sub_") and every recording of
 // PlanDemoCard(desc).

@@ -95,16 +95,16 @@ std::vector<uint8_t> BuildDriveDataBlock(const DriveDataFile& file) {
     return out;
 }
 
-bool WriteDriveDataFile(const std::string& path, const DriveDataFile& file, std::string* error) {
+bool WriteDriveDataFile(const std::string& path, const DriveDataFile& file, std::string* why) {
     const std::vector<uint8_t> block = BuildDriveDataBlock(file);
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
-        if (error) *error = "cannot create " + path + ": " + std::strerror(errno);
+        if (why) *why = "cannot create " + path + ": " + std::strerror(errno);
         return false;
     }
     const bool written = std::fwrite(block.data(), 1, block.size(), f) == block.size();
     if (std::fclose(f) != 0 || !written) {
-        if (error) *error = "cannot write " + path + ": " + std::strerror(errno);
+        if (why) *why = "cannot write " + path + ": " + std::strerror(errno);
         std::remove(path.c_str());
         return false;
     }

@@ -58,6 +58,6 @@ std::array<uint8_t, kDriveRecordSize> EncodeDriveRecord(const DriveRecord& r);
 std::string DegreesMinutes(double degrees, int width);
 
 std::vector<uint8_t> BuildDriveDataBlock(const DriveDataFile& file);
-bool WriteDriveDataFile(const std::string& path, const DriveDataFile& file, std::string* error);
+bool WriteDriveDataFile(const std::string& path, const DriveDataFile& file, std::string* why);
 
 }  // namespace quorva::cardwriter

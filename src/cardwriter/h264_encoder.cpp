@@ -40,8 +40,8 @@ std::vector<std::vector<uint8_t>> SplitAnnexB(const uint8_t* data, size_t size) 
 
 namespace {
 
-bool SetError(std::string* error, const std::string& what, int code) {
-    if (error) *error = what + ": " + AvErrorText(code);
+bool SetError(std::string* why, const std::string& what, int code) {
+    if (why) *why = what + ": " + AvErrorText(code);
     return false;
 }
 
@@ -72,16 +72,16 @@ std::vector<uint8_t> BuildAvcC(const std::vector<uint8_t>& sps, const std::vecto
 
 }  // namespace
 
-bool H264Encoder::Open(const H264Options& o, std::string* error) {
+bool H264Encoder::Open(const H264Options& o, std::string* why) {
     const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
     if (!codec) {
-        if (error) *error = "libavcodec has no libx264 encoder";
+        if (why) *why = "libavcodec has no libx264 encoder";
         return false;
     }
     ctx_.reset(avcodec_alloc_context3(codec));
     frame_.reset(av_frame_alloc());
     packet_.reset(av_packet_alloc());
-    if (!ctx_ || !frame_ || !packet_) return SetError(error, "out of memory", AVERROR(ENOMEM));
+    if (!ctx_ || !frame_ || !packet_) return SetError(why, "out of memory", AVERROR(ENOMEM));
     ctx_->width = o.width;
     ctx_->height = o.height;
     ctx_->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -99,7 +99,7 @@ bool H264Encoder::Open(const H264Options& o, std::string* error) {
     // Key frames exactly every gop frames: no scene-cut key frames.
     av_opt_set(ctx_->priv_data, "x264-params", "scenecut=0:bframes=0", 0);
     if (int r = avcodec_open2(ctx_.get(), codec, nullptr); r < 0)
-        return SetError(error, "cannot open the H.264 encoder", r);
+        return SetError(why, "cannot open the H.264 encoder", r);
 
     std::vector<uint8_t> sps, pps;
     for (auto& nal : SplitAnnexB(ctx_->extradata, static_cast<size_t>(ctx_->extradata_size))) {
@@ -108,7 +108,7 @@ bool H264Encoder::Open(const H264Options& o, std::string* error) {
         if (type == 8 && pps.empty()) pps = nal;
     }
     if (sps.empty() || pps.empty()) {
-        if (error) *error = "the H.264 encoder gave no parameter sets";
+        if (why) *why = "the H.264 encoder gave no parameter sets";
         return false;
     }
     avcC_ = BuildAvcC(sps, pps);
@@ -117,7 +117,7 @@ bool H264Encoder::Open(const H264Options& o, std::string* error) {
     frame_->width = o.width;
     frame_->height = o.height;
     if (int r = av_frame_get_buffer(frame_.get(), 0); r < 0)
-        return SetError(error, "cannot allocate a picture", r);
+        return SetError(why, "cannot allocate a picture", r);
     return true;
 }
 
@@ -126,25 +126,25 @@ AVFrame* H264Encoder::Picture() {
     return frame_.get();
 }
 
-bool H264Encoder::EncodePicture(std::vector<EncodedSample>& out, std::string* error) {
+bool H264Encoder::EncodePicture(std::vector<EncodedSample>& out, std::string* why) {
     frame_->pts = nextPts_++;
     frame_->pict_type = AV_PICTURE_TYPE_NONE;
     if (int r = avcodec_send_frame(ctx_.get(), frame_.get()); r < 0)
-        return SetError(error, "H.264 encoding failed", r);
-    return Drain(out, error);
+        return SetError(why, "H.264 encoding failed", r);
+    return Drain(out, why);
 }
 
-bool H264Encoder::Flush(std::vector<EncodedSample>& out, std::string* error) {
+bool H264Encoder::Flush(std::vector<EncodedSample>& out, std::string* why) {
     if (int r = avcodec_send_frame(ctx_.get(), nullptr); r < 0 && r != AVERROR_EOF)
-        return SetError(error, "H.264 encoding failed", r);
-    return Drain(out, error);
+        return SetError(why, "H.264 encoding failed", r);
+    return Drain(out, why);
 }
 
-bool H264Encoder::Drain(std::vector<EncodedSample>& out, std::string* error) {
+bool H264Encoder::Drain(std::vector<EncodedSample>& out, std::string* why) {
     for (;;) {
         const int r = avcodec_receive_packet(ctx_.get(), packet_.get());
         if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
-        if (r < 0) return SetError(error, "H.264 encoding failed", r);
+        if (r < 0) return SetError(why, "H.264 encoding failed", r);
         EncodedSample s;
         s.key = (packet_->flags & AV_PKT_FLAG_KEY) != 0;
         for (auto& nal : SplitAnnexB(packet_->data, static_cast<size_t>(packet_->size))) {

@@ -29,18 +29,18 @@ struct H264Options {
 
 class H264Encoder {
   public:
-    bool Open(const H264Options& options, std::string* error);
+    bool Open(const H264Options& options, std::string* why);
     // A writable YUV 4:2:0 picture of the encoder's size to paint the next frame into.
     AVFrame* Picture();
     // Encodes the painted picture; appends any finished samples.
-    bool EncodePicture(std::vector<EncodedSample>& out, std::string* error);
+    bool EncodePicture(std::vector<EncodedSample>& out, std::string* why);
     // Drains the encoder.
-    bool Flush(std::vector<EncodedSample>& out, std::string* error);
+    bool Flush(std::vector<EncodedSample>& out, std::string* why);
     // The "avcC" payload (AVC decoder configuration record).
     const std::vector<uint8_t>& AvcC() const { return avcC_; }
 
   private:
-    bool Drain(std::vector<EncodedSample>& out, std::string* error);
+    bool Drain(std::vector<EncodedSample>& out, std::string* why);
 
     CodecContextPtr ctx_;
     FramePtr frame_;

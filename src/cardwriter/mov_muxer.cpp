@@ -293,22 +293,22 @@ MovMuxer::~MovMuxer() {
     }
 }
 
-bool MovMuxer::Fail(std::string* error, const std::string& what) {
-    if (error) *error = what + ": " + path_ + ": " + std::strerror(errno);
+bool MovMuxer::Fail(std::string* why, const std::string& what) {
+    if (why) *why = what + ": " + path_ + ": " + std::strerror(errno);
     failed_ = true;
     return false;
 }
 
-bool MovMuxer::Open(const std::string& path, const MovieQuirks& quirks, std::string* error) {
+bool MovMuxer::Open(const std::string& path, const MovieQuirks& quirks, std::string* why) {
     path_ = path;
     quirks_ = quirks;
     file_ = std::fopen(path.c_str(), "wb");
-    if (!file_) return Fail(error, "cannot create");
+    if (!file_) return Fail(why, "cannot create");
     const std::vector<uint8_t> ftyp = BuildFtyp(quirks.wideBox);
     const uint8_t mdatHeader[8] = {0, 0, 0, 0, 'm', 'd', 'a', 't'};
     if (std::fwrite(ftyp.data(), 1, ftyp.size(), file_) != ftyp.size() ||
         std::fwrite(mdatHeader, 1, 8, file_) != 8)
-        return Fail(error, "cannot write");
+        return Fail(why, "cannot write");
     mdatStart_ = ftyp.size();
     position_ = mdatStart_ + 8;
     return true;
@@ -336,13 +336,13 @@ bool MovMuxer::WriteSample(int track, const uint8_t* data, size_t size, bool key
     return true;
 }
 
-bool MovMuxer::Finish(const std::vector<uint8_t>& udat, uint32_t creationTime, std::string* error) {
+bool MovMuxer::Finish(const std::vector<uint8_t>& udat, uint32_t creationTime, std::string* why) {
     if (!file_) return false;
-    if (failed_) return Fail(error, "cannot write");
+    if (failed_) return Fail(why, "cannot write");
     const uint64_t mdatSize = position_ - mdatStart_;
     if (mdatSize > 0xFFFFFFFFu) {
         errno = EFBIG;
-        return Fail(error, "media data too large");
+        return Fail(why, "media data too large");
     }
     std::vector<uint8_t> moov = BuildMoov(tracks_, udat, creationTime, quirks_.splitTimeToSample);
     uint8_t size[4];
@@ -350,10 +350,10 @@ bool MovMuxer::Finish(const std::vector<uint8_t>& udat, uint32_t creationTime, s
     if (std::fwrite(moov.data(), 1, moov.size(), file_) != moov.size() ||
         std::fseek(file_, static_cast<long>(mdatStart_), SEEK_SET) != 0 ||
         std::fwrite(size, 1, 4, file_) != 4)
-        return Fail(error, "cannot write");
+        return Fail(why, "cannot write");
     if (std::fclose(file_) != 0) {
         file_ = nullptr;
-        return Fail(error, "cannot write");
+        return Fail(why, "cannot write");
     }
     file_ = nullptr;
 
@@ -373,14 +373,14 @@ bool MovMuxer::Finish(const std::vector<uint8_t>& udat, uint32_t creationTime, s
         out.write(reinterpret_cast<const char*>(moved.data()), static_cast<long>(moved.size()));
         out.write(reinterpret_cast<const char*>(all.data() + mdatStart_),
                   static_cast<long>(mdatSize));
-        if (!out) return Fail(error, "cannot rewrite");
+        if (!out) return Fail(why, "cannot rewrite");
     }
     if (quirks_.truncateTo >= 0) {
         std::error_code ec;
         const auto whole = std::filesystem::file_size(path_, ec);
         if (!ec && static_cast<uint64_t>(quirks_.truncateTo) < whole)
             std::filesystem::resize_file(path_, static_cast<uint64_t>(quirks_.truncateTo), ec);
-        if (ec) return Fail(error, "cannot truncate");
+        if (ec) return Fail(why, "cannot truncate");
     }
     return true;
 }

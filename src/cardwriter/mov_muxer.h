@@ -47,19 +47,19 @@ class MovMuxer {
     MovMuxer& operator=(const MovMuxer&) = delete;
 
     // Creates the file and writes "ftyp" and the media data header.
-    bool Open(const std::string& path, const MovieQuirks& quirks, std::string* error);
+    bool Open(const std::string& path, const MovieQuirks& quirks, std::string* why);
     // Adds a track; returns its index. Tracks appear in "moov" in this order.
     int AddTrack(const MuxTrack& track);
     // Appends one sample of a track to the media data.
     bool WriteSample(int track, const uint8_t* data, size_t size, bool key);
     // Patches the media data size, writes "moov" (with "udat" when udat is not empty),
     // applies the quirks and closes the file. creationTime is in seconds since 1904.
-    bool Finish(const std::vector<uint8_t>& udat, uint32_t creationTime, std::string* error);
+    bool Finish(const std::vector<uint8_t>& udat, uint32_t creationTime, std::string* why);
 
     const std::vector<MuxTrack>& tracks() const { return tracks_; }
 
   private:
-    bool Fail(std::string* error, const std::string& what);
+    bool Fail(std::string* why, const std::string& what);
 
     std::FILE* file_ = nullptr;
     std::string path_;

@@ -46,10 +46,10 @@ uint32_t MovieTimeOf(int64_t unixSeconds) {
     return static_cast<uint32_t>(unixSeconds + 2082844800LL);
 }
 
-bool WriteMovie(const std::string& path, const MovieRecipe& desc, std::string* error,
+bool WriteMovie(const std::string& path, const MovieRecipe& desc, std::string* why,
                 MovieFacts* facts) {
     auto fail = [&](const std::string& what) {
-        if (error) *error = what;
+        if (why) *why = what;
         return false;
     };
     if (desc.width < 16 || desc.height < 16 || desc.width % 2 || desc.height % 2 ||
@@ -70,7 +70,7 @@ bool WriteMovie(const std::string& path, const MovieRecipe& desc, std::string* e
     vo.preset = desc.preset;
     vo.threads = desc.threads > 0 ? desc.threads : (desc.width * desc.height > 1280 * 720 ? 2 : 1);
     H264Encoder video;
-    if (!video.Open(vo, error)) return false;
+    if (!video.Open(vo, why)) return false;
 
     // Sound no longer than the pictures, so that the movie's duration is the video's.
     AudioTrackData audio;
@@ -78,12 +78,12 @@ bool WriteMovie(const std::string& path, const MovieRecipe& desc, std::string* e
         const int64_t samples =
             int64_t{desc.frames} * desc.rate.den * desc.audioRate / desc.rate.num;
         if (!EncodeTone(desc.audioRate, desc.audioChannels, static_cast<int>(samples / 1024), audio,
-                        error))
+                        why))
             return false;
     }
 
     MovMuxer mux;
-    if (!mux.Open(path, desc.quirks, error)) return false;
+    if (!mux.Open(path, desc.quirks, why)) return false;
     MuxTrack vt;
     vt.kind = MuxTrack::Kind::kVideo;
     vt.timescale = desc.rate.timescale();
@@ -147,10 +147,10 @@ bool WriteMovie(const std::string& path, const MovieRecipe& desc, std::string* e
             scene.distance = i * 0.45;
         }
         painter.Paint(canvas, i, scene);
-        if (!video.EncodePicture(samples, error)) return false;
+        if (!video.EncodePicture(samples, why)) return false;
         if (!emit(samples)) return fail("cannot write " + path);
     }
-    if (!video.Flush(samples, error)) return false;
+    if (!video.Flush(samples, why)) return false;
     if (!emit(samples)) return fail("cannot write " + path);
     if (videoWritten != desc.frames) return fail("the encoder lost pictures");
     while (audioTrack >= 0 && nextAudio < audio.packets.size()) {
@@ -158,7 +158,7 @@ bool WriteMovie(const std::string& path, const MovieRecipe& desc, std::string* e
         if (!mux.WriteSample(audioTrack, p.data(), p.size(), true))
             return fail("cannot write " + path);
     }
-    if (!mux.Finish(desc.udat, desc.creationTime, error)) return false;
+    if (!mux.Finish(desc.udat, desc.creationTime, why)) return false;
 
     if (facts) {
         const MuxTrack& t = mux.tracks()[static_cast<size_t>(videoTrack)];

@@ -33,8 +33,8 @@ int Csv(const std::vector<std::string>& args) {
     }
     const std::string& source = positional[0];
     const std::string& outDir = positional[1];
-    const int kind = SourceKindFor(source, kindArg, "csv");
-    if (kind == 0) return 1;
+    const SourceKind kind = SourceKindFor(source, kindArg, "csv");
+    if (kind == kSourceNone) return 1;
     SourceCatalogue catalogue(CliSourceEnvironment());
     catalogue.ScanSource(source, kind);
     const std::vector<RecordingEntry> list = catalogue.ListAllRecordings();
@@ -42,8 +42,8 @@ int Csv(const std::vector<std::string>& args) {
     options.replaceExisting = true;
     const CsvExportResult result = ExportCsv(list, outDir, options);
     if (!result.ok()) {
-        const int text = CsvStatusText(result.status);
-        std::fprintf(stderr, "csv: %s%s%s\n", text ? UiText(text).c_str() : "failed",
+        const std::optional<UiTextId> text = CsvStatusText(result.status);
+        std::fprintf(stderr, "csv: %s%s%s\n", text ? UiText(*text).c_str() : "failed",
                      result.path.empty() ? "" : " ", result.path.c_str());
         return 1;
     }

@@ -50,7 +50,8 @@ int Join(const std::vector<std::string>& args) {
     options.replaceExisting = replace;
     const JoinResult result = JoinRecordings(selected, positional[0], options);
     if (!result.ok()) {
-        std::fprintf(stderr, "join: %s (%s)\n", UiText(92).c_str(), result.error.c_str());
+        std::fprintf(stderr, "join: %s (%s)\n", UiText(UiTextId::kJoinFailed).c_str(),
+                     result.error.c_str());
         return 1;
     }
     JsonWriter json;

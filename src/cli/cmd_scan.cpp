@@ -55,7 +55,7 @@ int Scan(const std::vector<std::string>& args) {
     SourceArgs a;
     if (int rc = ParseSourceArgs(args, {"--kind", "--select"}, "scan", a)) return rc;
     const std::string& source = a.source;
-    const int kind = a.kind;
+    const SourceKind kind = a.kind;
     const std::string& select = a.options["--select"];
 
     SourceCatalogue catalogue(CliSourceEnvironment());

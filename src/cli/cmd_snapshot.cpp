@@ -7,8 +7,8 @@
 
 #include "cli/cli_command.h"
 #include "cli/json_writer.h"
+#include "player/core/snapshot_naming.h"
 #include "player/offscreen_players.h"
-#include "player/snapshot_naming.h"
 
 namespace quorva::cli {
 namespace {

@@ -57,26 +57,27 @@ inline void WriteEntryJson(JsonWriter& json, const RecordingEntry& e) {
     json.EndObject();
 }
 
-// "--kind 1|2|3" or, without it, 2 for a folder and 3 for a file; 0 with a message when the
-// source cannot be used.
-inline int SourceKindFor(const std::string& path, const std::string& kindArg, const char* cmd) {
+// "--kind 1|2|3" (card, folder, file) or, without it, a folder or a file as the path is; none
+// with a message when the source cannot be used.
+inline SourceKind SourceKindFor(const std::string& path, const std::string& kindArg,
+                                const char* cmd) {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (ec || !std::filesystem::exists(status)) {
         std::fprintf(stderr, "%s: no such file or folder: %s\n", cmd, path.c_str());
-        return 0;
+        return kSourceNone;
     }
     if (!kindArg.empty()) {
         if (kindArg != "1" && kindArg != "2" && kindArg != "3") {
             std::fprintf(stderr, "%s: --kind must be 1, 2 or 3\n", cmd);
-            return 0;
+            return kSourceNone;
         }
-        const int kind = kindArg[0] - '0';
+        const auto kind = static_cast<SourceKind>(kindArg[0] - '0');
         const bool folder = std::filesystem::is_directory(status);
         if (folder != (kind != kSourceFile)) {
             std::fprintf(stderr, "%s: kind %d needs %s: %s\n", cmd, kind,
                          kind == kSourceFile ? "a file" : "a folder", path.c_str());
-            return 0;
+            return kSourceNone;
         }
         return kind;
     }
@@ -87,7 +88,7 @@ inline int SourceKindFor(const std::string& path, const std::string& kindArg, co
 // value). Answers 0, or the exit code after a message on stderr.
 struct SourceArgs {
     std::string source;
-    int kind = 0;
+    SourceKind kind = kSourceNone;
     std::map<std::string, std::string> options;
 };
 inline int ParseSourceArgs(const std::vector<std::string>& args,
@@ -115,7 +116,7 @@ inline int ParseSourceArgs(const std::vector<std::string>& args,
         return 2;
     }
     out.kind = SourceKindFor(out.source, out.options["--kind"], cmd);
-    return out.kind == 0 ? 1 : 0;
+    return out.kind == kSourceNone ? 1 : 0;
 }
 
 // The command line has no removable drives to look for: --kind 1 makes a folder a card.

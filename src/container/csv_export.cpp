@@ -63,8 +63,10 @@ std::string CsvPath(const std::vector<RecordingEntry>& list, const std::string& 
 
 std::string CsvHeaderLine() {
     std::string line;
-    for (int index : {30, 29, 37, 36, 38, 35, 32, 28})
-        line += UiText(index);
+    for (UiTextId cell : {UiTextId::kCsvFileName, UiTextId::kCsvDate, UiTextId::kCsvStartTime,
+                          UiTextId::kCsvLength, UiTextId::kCsvTrigger, UiTextId::kCsvPictureSize,
+                          UiTextId::kCsvFrameRate, UiTextId::kCsvDataSize})
+        line += UiText(cell);
     return line + "\r\n";
 }
 
@@ -108,7 +110,7 @@ std::string CsvRow(const std::string& path, const CsvRowOptions& options) {
     std::string rate;
     if (IsTimeLapseName(path)) {
         frames = static_cast<int64_t>(static_cast<float>(frames) * 15.0f);
-        rate = UiText(159);
+        rate = UiText(UiTextId::kTimeLapse);
     } else {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%.1ffps", fps);
@@ -152,17 +154,17 @@ std::string CsvRow(const std::string& path, const CsvRowOptions& options) {
     return row;
 }
 
-int CsvStatusText(CsvStatus status) {
+std::optional<UiTextId> CsvStatusText(CsvStatus status) {
     switch (status) {
         case CsvStatus::kEmptyList:
-            return 99;
+            return UiTextId::kNoMovieFiles;
         case CsvStatus::kExists:
-            return 90;
+            return UiTextId::kFileExistsOverwrite;
         case CsvStatus::kCreateFailed:
         case CsvStatus::kWriteFailed:
-            return 93;
+            return UiTextId::kCsvCreateFailed;
         default:
-            return 0;
+            return std::nullopt;
     }
 }
 

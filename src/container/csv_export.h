@@ -8,10 +8,12 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "appcore/ui_text.h"
 #include "container/progress.h"
 #include "recordings/recording_entry.h"
 
@@ -23,7 +25,8 @@ class PlayerSlotData;
 std::string CsvFileName(const std::vector<RecordingEntry>& list);
 // The folder and that name.
 std::string CsvPath(const std::vector<RecordingEntry>& list, const std::string& folder);
-// The first line: UI texts 30, 29, 37, 36, 38, 35, 32, 28 and CR LF.
+// The first line: the header cells of file name, date, start time, length, trigger, picture
+// size, frame rate and data size (UiTextId::kCsvFileName ...) and CR LF.
 std::string CsvHeaderLine();
 // "SD", "HD", "FHD", "3M", "WQHD" for 360, 720, 1080, 1296, 1440 lines, else "".
 const char* SizeClass(int height);
@@ -59,11 +62,11 @@ std::string CsvFamilyRow(const RecordingEntry& entry, const CsvRowOptions& optio
 
 enum class CsvStatus {
     kDone,
-    kCancelled,     // stopped after a line; the file keeps the lines written
-    kEmptyList,     // UI text 99
-    kExists,        // the file exists and replacing it was not allowed (UI text 90)
-    kCreateFailed,  // UI text 93
-    kWriteFailed,   // UI text 93; an existing list is left as it was
+    kCancelled,  // stopped after a line; the file keeps the lines written
+    kEmptyList,  // UiTextId::kNoMovieFiles
+    kExists,  // the file exists and replacing it was not allowed (UiTextId::kFileExistsOverwrite)
+    kCreateFailed,  // UiTextId::kCsvCreateFailed
+    kWriteFailed,   // UiTextId::kCsvCreateFailed; an existing list is left as it was
 };
 
 struct CsvExportOptions {
@@ -84,7 +87,7 @@ struct CsvExportResult {
 CsvExportResult ExportCsv(const std::vector<RecordingEntry>& list, const std::string& folder,
                           const CsvExportOptions& options);
 
-// The UI text number of the message for a status (0 for none).
-int CsvStatusText(CsvStatus status);
+// The UI text of the message for a status (none for a status without a message).
+std::optional<UiTextId> CsvStatusText(CsvStatus status);
 
 }  // namespace quorva

@@ -24,7 +24,7 @@ bool CsvHasClockOffsetColumn(const std::vector<RecordingEntry>& list) {
 
 std::string CsvHeaderLine(bool clockOffsetColumn) {
     std::string line = CsvHeaderLine();
-    if (clockOffsetColumn) line.insert(line.size() - 2, "," + UiText(kUiCsvClockOffset));
+    if (clockOffsetColumn) line.insert(line.size() - 2, "," + UiText(UiTextId::kCsvClockOffset));
     return line;
 }
 

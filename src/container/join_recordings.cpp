@@ -29,13 +29,13 @@ namespace {
 // Opens a recording of the join: a movie with a video track that can be shown (a movie cut
 // short or without one cannot be read for the join).
 std::unique_ptr<sMP4MOVIE> OpenJoinMovie(const std::string& path, const ProgressCallback& progress,
-                                         std::string& error) {
-    std::string why;
-    auto movie = OpenMovie(path, true, true, progress, &why);
+                                         std::string& why) {
+    std::string reason;
+    auto movie = OpenMovie(path, true, true, progress, &reason);
     VideoTrack track;
-    if (movie && movie->cutShort) why = "the movie is cut short";
-    if (movie && !movie->cutShort && ReadVideoTrack(*movie, track, &why)) return movie;
-    error = "cannot read " + path + ": " + why;
+    if (movie && movie->cutShort) reason = "the movie is cut short";
+    if (movie && !movie->cutShort && ReadVideoTrack(*movie, track, &reason)) return movie;
+    why = "cannot read " + path + ": " + reason;
     return nullptr;
 }
 

@@ -66,8 +66,8 @@ struct Layout {
     std::vector<Track> tracks;
 };
 
-bool Fail(std::string* message, const std::string& why) {
-    if (message) *message = why;
+bool Fail(std::string* why, const std::string& reason) {
+    if (why) *why = reason;
     return false;
 }
 
@@ -75,25 +75,25 @@ bool Copied(const MovieBox* b, size_t minSize) {
     return b && b->HasCopy() && b->payload.size() >= minSize;
 }
 
-bool ReadLayout(const sMP4MOVIE& m, Layout& out, std::string* message) {
-    if (IsFragmented(m)) return Fail(message, "fragmented movies cannot be joined");
-    if (m.cutShort) return Fail(message, "the movie is cut short");
+bool ReadLayout(const sMP4MOVIE& m, Layout& out, std::string* why) {
+    if (IsFragmented(m)) return Fail(why, "fragmented movies cannot be joined");
+    if (m.cutShort) return Fail(why, "the movie is cut short");
     MovieBox* root = const_cast<MovieBox*>(&m.root);
     bool sawMoov = false;
     for (MovieBox& c : root->children) {
         if (c.Is("moov")) {
-            if (sawMoov) return Fail(message, "more than one moov box");
+            if (sawMoov) return Fail(why, "more than one moov box");
             sawMoov = true;
             out.moov = &c;
         } else if (c.Is("mdat")) {
-            if (out.mdat) return Fail(message, "more than one mdat box");
+            if (out.mdat) return Fail(why, "more than one mdat box");
             out.mdat = &c;
         }
     }
-    if (!out.moov || !out.mdat) return Fail(message, "no moov or mdat box");
-    if (m.Boxes(kBoxMdat).size() != 1) return Fail(message, "nested mdat box");
+    if (!out.moov || !out.mdat) return Fail(why, "no moov or mdat box");
+    if (m.Boxes(kBoxMdat).size() != 1) return Fail(why, "nested mdat box");
     out.mvhd = Child(out.moov, "mvhd");
-    if (!Copied(out.mvhd, 20)) return Fail(message, "no movie header");
+    if (!Copied(out.mvhd, 20)) return Fail(why, "no movie header");
     for (MovieBox& trak : out.moov->children) {
         if (!trak.Is("trak")) continue;
         Track t;
@@ -102,7 +102,7 @@ bool ReadLayout(const sMP4MOVIE& m, Layout& out, std::string* message) {
         MovieBox* mdia = Child(&trak, "mdia");
         t.mdhd = Child(mdia, "mdhd");
         MovieBox* stbl = Child(Child(mdia, "minf"), "stbl");
-        if (!stbl) return Fail(message, "track without sample table");
+        if (!stbl) return Fail(why, "track without sample table");
         for (MovieBox& s : stbl->children) {
             if (s.Is("stsd")) t.stsd = &s;
             if (s.Is("stts")) t.stts = &s;
@@ -111,22 +111,22 @@ bool ReadLayout(const sMP4MOVIE& m, Layout& out, std::string* message) {
             if (s.Is("stsc")) t.stsc = &s;
             if (s.Is("stsz")) t.stsz = &s;
             if (s.Is("stco") || s.Is("co64")) {
-                if (t.chunks) return Fail(message, "two chunk offset tables in a track");
+                if (t.chunks) return Fail(why, "two chunk offset tables in a track");
                 t.chunks = &s;
             }
             if (s.Is("sdtp")) t.sdtp = &s;
             if (s.Is("stz2")) t.unsupported = &s;
         }
-        if (t.unsupported) return Fail(message, "unsupported sample table");
+        if (t.unsupported) return Fail(why, "unsupported sample table");
         if (!Copied(t.tkhd, 24) || !Copied(t.mdhd, 20) || !Copied(t.stsd, 8) ||
             !Copied(t.stts, 8) || !Copied(t.stsc, 8) || !Copied(t.stsz, 12) ||
             !Copied(t.chunks, 8) || (t.ctts && !Copied(t.ctts, 8)) ||
             (t.stss && !Copied(t.stss, 8)) || (t.elst && !Copied(t.elst, 8)) ||
             (t.sdtp && !Copied(t.sdtp, 4)))
-            return Fail(message, "damaged track tables");
+            return Fail(why, "damaged track tables");
         out.tracks.push_back(t);
     }
-    if (out.tracks.empty()) return Fail(message, "no track");
+    if (out.tracks.empty()) return Fail(why, "no track");
     return true;
 }
 
@@ -235,28 +235,28 @@ bool SameSampleDescriptions(const Bytes& a, const Bytes& b) {
     return true;
 }
 
-bool TracksMatch(const Track& a, const Track& b, std::string* message) {
+bool TracksMatch(const Track& a, const Track& b, std::string* why) {
     if (!SameSampleDescriptions(a.stsd->payload, b.stsd->payload))
-        return Fail(message, "different sample descriptions");
-    if (Timescale(a.mdhd) != Timescale(b.mdhd)) return Fail(message, "different media time scales");
+        return Fail(why, "different sample descriptions");
+    if (Timescale(a.mdhd) != Timescale(b.mdhd)) return Fail(why, "different media time scales");
     if (!a.stss != !b.stss || !a.ctts != !b.ctts || !a.elst != !b.elst || !a.sdtp != !b.sdtp)
-        return Fail(message, "different sample tables");
+        return Fail(why, "different sample tables");
     if ((a.mdhd->payload[0] == 1) != (b.mdhd->payload[0] == 1) ||
         (a.tkhd->payload[0] == 1) != (b.tkhd->payload[0] == 1) ||
         (a.elst && (a.elst->payload[0] == 1) != (b.elst->payload[0] == 1)))
-        return Fail(message, "different header versions");
+        return Fail(why, "different header versions");
     for (const Track* t : {&a, &b}) {
         if (!EntryCountFits(t->stts, 8, 4, 8) || !EntryCountFits(t->stsc, 8, 4, 12) ||
             !EntryCountFits(t->chunks, 8, 4, OffsetBytes(*t)) ||
             (t->stss && !EntryCountFits(t->stss, 8, 4, 4)) ||
             (t->ctts && !EntryCountFits(t->ctts, 8, 4, 8)))
-            return Fail(message, "damaged sample table");
+            return Fail(why, "damaged sample table");
         if (Be32At(t->stsz, 4) == 0 && !EntryCountFits(t->stsz, 12, 8, 4))
-            return Fail(message, "damaged sample sizes");
+            return Fail(why, "damaged sample sizes");
         if (t->sdtp && t->sdtp->payload.size() - 4 != Be32At(t->stsz, 8))
-            return Fail(message, "damaged dependency table");
+            return Fail(why, "damaged dependency table");
     }
-    if (Be32At(a.stsz, 4) != Be32At(b.stsz, 4)) return Fail(message, "different sample sizes");
+    if (Be32At(a.stsz, 4) != Be32At(b.stsz, 4)) return Fail(why, "different sample sizes");
     return true;
 }
 
@@ -274,9 +274,9 @@ void WidenChunkOffsets(Track& t) {
 
 }  // namespace
 
-bool PlaceMediaData(sMP4MOVIE& a, std::string* message) {
+bool PlaceMediaData(sMP4MOVIE& a, std::string* why) {
     Layout la;
-    if (!ReadLayout(a, la, message)) return false;
+    if (!ReadLayout(a, la, why)) return false;
     // Where the media data's payload lands in the output; widening an offset table (when
     // offsets would pass 32 bits) grows a movie box before it, so it is computed again.
     int64_t delta = 0;
@@ -294,7 +294,7 @@ bool PlaceMediaData(sMP4MOVIE& a, std::string* message) {
             for (uint32_t i = 0; i < n; ++i) {
                 const uint64_t offset = ChunkOffset(t, i);
                 if (delta < 0 && offset < static_cast<uint64_t>(-delta))
-                    return Fail(message, "chunk before the media data");
+                    return Fail(why, "chunk before the media data");
                 if (OffsetBytes(t) == 4 && offset + delta > std::numeric_limits<uint32_t>::max()) {
                     WidenChunkOffsets(t);
                     widened = true;
@@ -304,7 +304,7 @@ bool PlaceMediaData(sMP4MOVIE& a, std::string* message) {
         }
         if (!widened) break;
         if (static_cast<size_t>(round) > la.tracks.size())
-            return Fail(message, "chunk offsets cannot be placed");
+            return Fail(why, "chunk offsets cannot be placed");
     }
     if (delta == 0) return true;
     for (const Track& t : la.tracks) {
@@ -315,20 +315,20 @@ bool PlaceMediaData(sMP4MOVIE& a, std::string* message) {
     return true;
 }
 
-bool CanStartJoin(const sMP4MOVIE& a, std::string* message) {
+bool CanStartJoin(const sMP4MOVIE& a, std::string* why) {
     Layout la;
-    return ReadLayout(a, la, message);
+    return ReadLayout(a, la, why);
 }
 
-bool MergeMovie(sMP4MOVIE& a, sMP4MOVIE& b, std::string* message) {
+bool MergeMovie(sMP4MOVIE& a, sMP4MOVIE& b, std::string* why) {
     Layout la, lb;
-    if (!ReadLayout(a, la, message) || !ReadLayout(b, lb, message)) return false;
-    if (la.tracks.size() != lb.tracks.size()) return Fail(message, "different track counts");
+    if (!ReadLayout(a, la, why) || !ReadLayout(b, lb, why)) return false;
+    if (la.tracks.size() != lb.tracks.size()) return Fail(why, "different track counts");
     if (Timescale(la.mvhd) != Timescale(lb.mvhd) ||
         (la.mvhd->payload[0] == 1) != (lb.mvhd->payload[0] == 1))
-        return Fail(message, "different movie headers");
+        return Fail(why, "different movie headers");
     for (size_t k = 0; k < la.tracks.size(); ++k)
-        if (!TracksMatch(la.tracks[k], lb.tracks[k], message)) return false;
+        if (!TracksMatch(la.tracks[k], lb.tracks[k], why)) return false;
 
     // B's chunks follow A's media data in the output: they move by the media data before
     // them, less where B's media data starts in its own file.
@@ -345,7 +345,7 @@ bool MergeMovie(sMP4MOVIE& a, sMP4MOVIE& b, std::string* message) {
         for (uint32_t i = 0; i < n; ++i) {
             const uint64_t off = ChunkOffset(t, i);
             if (off < lb.mdat->offset || off > lb.mdat->offset + lb.mdat->size)
-                return Fail(message, "chunk outside the media data");
+                return Fail(why, "chunk outside the media data");
             if (off + shift > std::numeric_limits<uint32_t>::max()) wide[k] = true;
         }
     }
@@ -353,7 +353,7 @@ bool MergeMovie(sMP4MOVIE& a, sMP4MOVIE& b, std::string* message) {
     {
         MovieBox mv;
         mv.payload = la.mvhd->payload;
-        if (!AddDuration(mv, *lb.mvhd, 16, 24)) return Fail(message, "movie too long");
+        if (!AddDuration(mv, *lb.mvhd, 16, 24)) return Fail(why, "movie too long");
         for (size_t k = 0; k < la.tracks.size(); ++k) {
             const Track& ta = la.tracks[k];
             const Track& tb = lb.tracks[k];
@@ -361,16 +361,16 @@ bool MergeMovie(sMP4MOVIE& a, sMP4MOVIE& b, std::string* message) {
             c1.payload = ta.tkhd->payload;
             c2.payload = ta.mdhd->payload;
             if (!AddDuration(c1, *tb.tkhd, 20, 28) || !AddDuration(c2, *tb.mdhd, 16, 24))
-                return Fail(message, "track too long");
+                return Fail(why, "track too long");
             if (ta.elst) {
                 c3.payload = ta.elst->payload;
                 if (Be32At(ta.elst, 4) == 0 || Be32At(tb.elst, 4) == 0 ||
                     !AddDuration(c3, *tb.elst, 8, 8))
-                    return Fail(message, "edit list");
+                    return Fail(why, "edit list");
             }
             const uint64_t samples = uint64_t{Be32At(ta.stsz, 8)} + Be32At(tb.stsz, 8);
             if (samples > std::numeric_limits<uint32_t>::max())
-                return Fail(message, "too many samples");
+                return Fail(why, "too many samples");
         }
     }
 

@@ -258,9 +258,9 @@ void sMP4MOVIE::DestroyTree() {
 }
 
 std::unique_ptr<sMP4MOVIE> OpenMovie(const std::string& path, bool copyLeaves, bool progressOn,
-                                     ProgressCallback progress, std::string* error) {
-    auto fail = [&](std::string why) -> std::unique_ptr<sMP4MOVIE> {
-        if (error) *error = std::move(why);
+                                     ProgressCallback progress, std::string* why) {
+    auto fail = [&](std::string reason) -> std::unique_ptr<sMP4MOVIE> {
+        if (why) *why = std::move(reason);
         return nullptr;
     };
     BuildKnownTypes();

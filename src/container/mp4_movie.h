@@ -74,13 +74,13 @@ class sMP4MOVIE {
 
 // Parses the movie at path. copyLeaves applies to the root box (the boxes found are
 // always copied). Box sizes of 1 (the 64-bit form) are read; a size of 0 is taken for the
-// last top-level box only (it runs to the end of the file). Null (and why in error) when
+// last top-level box only (it runs to the end of the file). Null (and the reason in why) when
 // the file cannot be opened or mapped, a box has a size below its header or runs past its
 // parent or the end of the file (a last "mdat" excepted: see cutShort), or the tree is
 // damaged.
 std::unique_ptr<sMP4MOVIE> OpenMovie(const std::string& path, bool copyLeaves = true,
                                      bool progressOn = false, ProgressCallback progress = {},
-                                     std::string* error = nullptr);
+                                     std::string* why = nullptr);
 // Destroys the tree (reporting progress), closes the file and deletes the movie.
 void CloseMovie(std::unique_ptr<sMP4MOVIE> movie);
 

@@ -19,6 +19,30 @@ constexpr uint64_t kMaxTrackSamples = 16u << 20;
 // An edit list is followed up to this many edits (editors write one or two).
 constexpr size_t kMaxEdits = 16;
 
+// The flags of a track fragment header ('tfhd'): which optional fields follow the track id.
+namespace tfhd_flags {
+constexpr uint32_t kBaseDataOffset = 0x000001;          // a 64-bit base data offset
+constexpr uint32_t kSampleDescriptionIndex = 0x000002;  // a 32-bit sample description index
+constexpr uint32_t kDefaultDuration = 0x000008;         // a default sample duration
+constexpr uint32_t kDefaultSize = 0x000010;             // a default sample size
+constexpr uint32_t kDefaultFlags = 0x000020;            // default sample flags
+constexpr uint32_t kDefaultBaseIsMoof = 0x020000;       // offsets count from the 'moof' box
+}  // namespace tfhd_flags
+
+// The flags of a track run ('trun'): which optional fields follow the sample count, and
+// which fields each sample carries.
+namespace trun_flags {
+constexpr uint32_t kDataOffset = 0x000001;               // a signed 32-bit data offset
+constexpr uint32_t kFirstSampleFlags = 0x000004;         // the first sample's own flags
+constexpr uint32_t kSampleDuration = 0x000100;           // per sample: its duration
+constexpr uint32_t kSampleSize = 0x000200;               // per sample: its size
+constexpr uint32_t kSampleFlags = 0x000400;              // per sample: its flags
+constexpr uint32_t kSampleCompositionOffset = 0x000800;  // per sample: its composition offset
+}  // namespace trun_flags
+
+// Of a sample's flags: the sample is not a sync sample (a key frame).
+constexpr uint32_t kSampleIsNonSync = 0x00010000;
+
 const MovieBox* Child(const MovieBox* box, const char* type) {
     if (!box) return nullptr;
     for (const MovieBox& c : box->children)
@@ -299,16 +323,17 @@ class TrackReader {
                     at += 4;
                     return v;
                 };
-                uint64_t base = (flags & 0x020000) || firstTraf ? moofStart : dataEnd;
-                if (flags & 0x000001) {
+                uint64_t base =
+                    (flags & tfhd_flags::kDefaultBaseIsMoof) || firstTraf ? moofStart : dataEnd;
+                if (flags & tfhd_flags::kBaseDataOffset) {
                     if (tfhd->size() < at + 8) return Fail("a track fragment header is cut short");
                     base = ReadBe64(tfhd->data() + at);
                     at += 8;
                 }
-                field32(0x000002, 0);  // sample description index
-                const uint32_t duration = field32(0x000008, defDuration);
-                const uint32_t size = field32(0x000010, defSize);
-                const uint32_t sampleFlags = field32(0x000020, defFlags);
+                field32(tfhd_flags::kSampleDescriptionIndex, 0);
+                const uint32_t duration = field32(tfhd_flags::kDefaultDuration, defDuration);
+                const uint32_t size = field32(tfhd_flags::kDefaultSize, defSize);
+                const uint32_t sampleFlags = field32(tfhd_flags::kDefaultFlags, defFlags);
                 if (const auto* tfdt = Payload(Child(&traf, "tfdt"), 8)) {
                     if ((*tfdt)[0] == 1 && tfdt->size() >= 12)
                         nextDecodeTime_ = static_cast<int64_t>(ReadBe64(tfdt->data() + 4));
@@ -336,20 +361,22 @@ class TrackReader {
         const uint32_t flags = ReadBe32(p->data()) & 0xFFFFFF;
         const uint32_t count = ReadBe32(p->data() + 4);
         size_t at = 8;
-        if (flags & 0x001) {
+        if (flags & trun_flags::kDataOffset) {
             if (p->size() < at + 4) return true;
             dataAt = base + static_cast<int64_t>(static_cast<int32_t>(ReadBe32(p->data() + at)));
             at += 4;
         }
         uint32_t firstFlags = defFlags;
-        const bool haveFirstFlags = flags & 0x004;
+        const bool haveFirstFlags = flags & trun_flags::kFirstSampleFlags;
         if (haveFirstFlags) {
             if (p->size() < at + 4) return true;
             firstFlags = ReadBe32(p->data() + at);
             at += 4;
         }
-        const size_t perSample = 4 * (((flags >> 8) & 1) + ((flags >> 9) & 1) +
-                                      ((flags >> 10) & 1) + ((flags >> 11) & 1));
+        size_t perSample = 0;  // bytes per sample: 4 for each per-sample field present
+        for (uint32_t field : {trun_flags::kSampleDuration, trun_flags::kSampleSize,
+                               trun_flags::kSampleFlags, trun_flags::kSampleCompositionOffset})
+            if (flags & field) perSample += 4;
         const uint64_t fit = perSample ? (p->size() - at) / perSample : count;
         const uint64_t n = std::min<uint64_t>(count, fit);
         if (samples_.size() + n > MaxSamples())
@@ -358,10 +385,10 @@ class TrackReader {
         for (uint64_t i = 0; i < n; ++i) {
             uint32_t duration = defDuration, size = defSize, sampleFlags = defFlags;
             int32_t offset = 0;
-            if (flags & 0x100) duration = ReadBe32(p->data() + at), at += 4;
-            if (flags & 0x200) size = ReadBe32(p->data() + at), at += 4;
-            if (flags & 0x400) sampleFlags = ReadBe32(p->data() + at), at += 4;
-            if (flags & 0x800) {
+            if (flags & trun_flags::kSampleDuration) duration = ReadBe32(p->data() + at), at += 4;
+            if (flags & trun_flags::kSampleSize) size = ReadBe32(p->data() + at), at += 4;
+            if (flags & trun_flags::kSampleFlags) sampleFlags = ReadBe32(p->data() + at), at += 4;
+            if (flags & trun_flags::kSampleCompositionOffset) {
                 const uint32_t raw = ReadBe32(p->data() + at);
                 at += 4;
                 // Version 0 stores unsigned offsets; no real movie needs the top bit.
@@ -372,7 +399,7 @@ class TrackReader {
             Sample s;
             s.compositionTime = nextDecodeTime_ + offset;
             s.duration = duration;
-            s.sync = !(sampleFlags & 0x00010000);
+            s.sync = !(sampleFlags & kSampleIsNonSync);
             s.inside = dataAt <= fileSize && size <= fileSize - dataAt;
             samples_.push_back(s);
             nextDecodeTime_ += duration;

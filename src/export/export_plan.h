@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "export/export_settings.h"
-#include "player/frame_timeline.h"
+#include "player/core/frame_timeline.h"
 #include "recordings/system_time.h"
 
 namespace quorva {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "panels/info_panel_texts.h"
+#include "panels/core/info_panel_texts.h"
 
 namespace quorva {
 

@@ -25,10 +25,10 @@ PendingFile::~PendingFile() {
     if (!committed_ && !temporary_.empty()) fs::remove(temporary_, ec);
 }
 
-bool PendingFile::Create(const std::string& finalPath, std::string* error) {
+bool PendingFile::Create(const std::string& finalPath, std::string* why) {
     final_ = finalPath;
     fd_ = platform::CreateTemporaryFile(FolderOfPath(finalPath), NameOfPath(finalPath), temporary_,
-                                        error);
+                                        why);
     return fd_ >= 0;
 }
 
@@ -45,12 +45,12 @@ bool PendingFile::Finish() {
     return !failed_;
 }
 
-bool PendingFile::Commit(bool replace, std::string* error) {
+bool PendingFile::Commit(bool replace, std::string* why) {
     if (!Finish()) {
-        if (error) *error = "cannot write " + final_;
+        if (why) *why = "cannot write " + final_;
         return false;
     }
-    committed_ = platform::RenameInto(temporary_, final_, replace, error);
+    committed_ = platform::RenameInto(temporary_, final_, replace, why);
     return committed_;
 }
 
@@ -66,16 +66,16 @@ PendingFolder::~PendingFolder() {
     if (!committed_ && !temporary_.empty()) fs::remove_all(temporary_, ec);
 }
 
-bool PendingFolder::Create(const std::string& finalPath, std::string* error) {
+bool PendingFolder::Create(const std::string& finalPath, std::string* why) {
     final_ = finalPath;
     while (final_.size() > 1 && final_.back() == '/')
         final_.pop_back();
     return platform::CreateTemporaryFolder(FolderOfPath(final_), NameOfPath(final_), temporary_,
-                                           error);
+                                           why);
 }
 
-bool PendingFolder::Commit(std::string* error) {
-    committed_ = platform::RenameInto(temporary_, final_, false, error);
+bool PendingFolder::Commit(std::string* why) {
+    committed_ = platform::RenameInto(temporary_, final_, false, why);
     return committed_;
 }
 
@@ -86,7 +86,7 @@ void PendingFolder::Withdraw() {
     temporary_.clear();
 }
 
-bool PendingCommit::Run(std::string* error) {
+bool PendingCommit::Run(std::string* why) {
     std::vector<PendingFolder*> doneFolders;
     std::vector<PendingFile*> doneFiles;
     const auto undo = [&] {
@@ -97,11 +97,11 @@ bool PendingCommit::Run(std::string* error) {
         return false;
     };
     for (PendingFolder* f : folders) {
-        if (!f->Commit(error)) return undo();
+        if (!f->Commit(why)) return undo();
         doneFolders.push_back(f);
     }
     for (PendingFile* f : files) {
-        if (!f->Commit(replaceFiles, error)) return undo();
+        if (!f->Commit(replaceFiles, why)) return undo();
         doneFiles.push_back(f);
     }
     return true;

@@ -16,7 +16,7 @@ class PendingFile {
     PendingFile& operator=(const PendingFile&) = delete;
 
     // Creates the temporary file in the folder of finalPath.
-    bool Create(const std::string& finalPath, std::string* error);
+    bool Create(const std::string& finalPath, std::string* why);
     int Fd() const { return fd_; }
     const std::string& TemporaryPath() const { return temporary_; }
     const std::string& FinalPath() const { return final_; }
@@ -25,7 +25,7 @@ class PendingFile {
     // Flushes it to the disk and closes it; false when a write failed.
     bool Finish();
     // Renames it into place (an existing file only when replace).
-    bool Commit(bool replace, std::string* error);
+    bool Commit(bool replace, std::string* why);
     bool Committed() const { return committed_; }
     // Removes a committed file again (a later output failed).
     void Withdraw();
@@ -46,10 +46,10 @@ class PendingFolder {
     PendingFolder(const PendingFolder&) = delete;
     PendingFolder& operator=(const PendingFolder&) = delete;
 
-    bool Create(const std::string& finalPath, std::string* error);
+    bool Create(const std::string& finalPath, std::string* why);
     const std::string& TemporaryPath() const { return temporary_; }
     const std::string& FinalPath() const { return final_; }
-    bool Commit(std::string* error);  // never replaces an existing folder
+    bool Commit(std::string* why);  // never replaces an existing folder
     bool Committed() const { return committed_; }
     void Withdraw();
 
@@ -64,7 +64,7 @@ struct PendingCommit {
     std::vector<PendingFile*> files;
     std::vector<PendingFolder*> folders;  // committed first
     bool replaceFiles = false;
-    bool Run(std::string* error);
+    bool Run(std::string* why);
 };
 
 }  // namespace quorva

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "map/track_array.h"
+#include "map/core/track_array.h"
 
 namespace quorva {
 

@@ -3,13 +3,13 @@
 #include <QWidget>
 
 #include "appcore/app_messages.h"
+#include "map/core/map_scripts.h"
+#include "map/core/map_track_source.h"
 #include "map/map_dlg.h"
 #include "map/map_scheme.h"
-#include "map/map_scripts.h"
 #include "map/map_tile_source.h"
-#include "map/map_track_source.h"
 #include "map/mbtiles_reader.h"
-#include "online/fetch_rules.h"
+#include "online/core/fetch_rules.h"
 
 namespace quorva {
 

@@ -14,8 +14,8 @@
 #include <mutex>
 
 #include "appcore/ui_text.h"
+#include "map/core/map_engine_rule.h"
 #include "map/host_web_view_object.h"
-#include "map/map_engine_rule.h"
 #include "map/map_tile_source.h"
 #include "platform/process.h"
 
@@ -117,9 +117,9 @@ QString MapLoaderUrl() {
 QByteArray MapPageWithTexts(const QByteArray& page) {
     QJsonObject texts;
     texts["lang"] = LanguageSlot() == kJapaneseSlot ? "ja" : "en";
-    texts["title"] = QString::fromStdString(UiText(151));
-    texts["zoomIn"] = QString::fromStdString(UiText(kUiMapZoomIn));
-    texts["zoomOut"] = QString::fromStdString(UiText(kUiMapZoomOut));
+    texts["title"] = QString::fromStdString(UiText(UiTextId::kMap));
+    texts["zoomIn"] = QString::fromStdString(UiText(UiTextId::kMapZoomIn));
+    texts["zoomOut"] = QString::fromStdString(UiText(UiTextId::kMapZoomOut));
     QByteArray json = QJsonDocument(texts).toJson(QJsonDocument::Compact);
     json.replace("</", "<\\/");  // never an end tag, wherever the script stands
     QByteArray result = page;

@@ -11,10 +11,10 @@
 
 #include <string_view>
 
-#include "map/attribution_text.h"
+#include "map/core/attribution_text.h"
+#include "map/core/tile_image_type.h"
 #include "map/mbtiles_worker.h"
-#include "map/tile_image_type.h"
-#include "online/fetch_rules.h"
+#include "online/core/fetch_rules.h"
 #include "online/inet_connection_async.h"
 
 namespace quorva {

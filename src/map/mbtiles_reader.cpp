@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "map/attribution_text.h"
+#include "map/core/attribution_text.h"
 
 namespace quorva {
 

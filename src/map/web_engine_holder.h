@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "map/core/json_holder.h"
 #include "map/host_web_view_object.h"
-#include "map/json_holder.h"
 
 class QWidget;
 class QWebEngineProfile;

@@ -10,15 +10,13 @@
 
 #include <chrono>
 
-#include "appcore/app_messages.h"
-#include "online/fetch_rules.h"
+#include "online/core/fetch_rules.h"
 
 namespace quorva {
 
 namespace {
 
 constexpr int kProbeTimeoutMs = 3000;
-constexpr int kUpdateFetchTimeoutMs = 10000;
 constexpr int kCancelPollMs = 50;
 constexpr qint64 kFetchByteLimit = 64 * 1024;
 
@@ -80,13 +78,6 @@ void CInetConnectionAsync::SetMapSwitch(bool on) {
 }
 
 void CInetConnectionAsync::Stop() {
-    {
-        // A check still running posts nothing from here on; its fetch under way ends.
-        std::lock_guard<std::mutex> guard(lock_);
-        noticeWindow_ = nullptr;
-        updateCancel_.store(true);
-    }
-    if (updateThread_.joinable()) updateThread_.join();
     if (!thread_) return;
     {
         std::lock_guard<std::mutex> guard(lock_);
@@ -96,38 +87,6 @@ void CInetConnectionAsync::Stop() {
     }
     thread_->wait();
     thread_.reset();
-}
-
-bool CInetConnectionAsync::StartUpdateCheck(UpdateInputs inputs, std::string serverBase,
-                                            AppMessageTarget* noticeWindow) {
-    if (serverBase.empty() || updateCancel_.load()) return false;
-    if (updateStarted_.exchange(true)) return false;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        noticeWindow_ = noticeWindow;
-    }
-    updateThread_ = std::thread([this, inputs = std::move(inputs), base = std::move(serverBase)] {
-        const UpdateTextFetch fetch = [this](std::string& out, const std::string& url,
-                                             const std::string& marker) {
-            return !updateCancel_.load() &&
-                   FetchText(out, url, marker, kUpdateFetchTimeoutMs, &updateCancel_);
-        };
-        const auto items = FindUpdates(inputs, base, fetch);
-        if (items && !items->empty() && !updateCancel_.load()) {
-            std::lock_guard<std::mutex> guard(lock_);
-            if (noticeWindow_) {
-                noticeText_ = BuildUpdateNotice(*items);
-                noticeWindow_->PostAppMessage(WM_APP_UPDATE_AVAILABLE, 0, 0);
-            }
-        }
-        updateFinished_.store(true);
-    });
-    return true;
-}
-
-std::string CInetConnectionAsync::NoticeText() const {
-    std::lock_guard<std::mutex> guard(lock_);
-    return noticeText_;
 }
 
 void CInetConnectionAsync::Run() {

@@ -1,9 +1,8 @@
 // CInetConnectionAsync: the viewer's only network component. A probe thread decides once a
 // second whether the map service can be reached, but only while the map is switched on:
 // while it is off the probe answers "offline" without touching the network, and the switch
-// starts off. FetchText downloads a short text file. The update thread runs the update
-// check once per run and posts WM_APP_UPDATE_AVAILABLE when it has a notice. Proxies come
-// from the environment (http_proxy, https_proxy, no_proxy).
+// starts off. FetchText downloads a short text file (the update check's fetch, too). Proxies
+// come from the environment (http_proxy, https_proxy, no_proxy).
 #pragma once
 
 #include <QThread>
@@ -14,10 +13,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
-
-#include "online/update_rules.h"
-#include "platform/app_message_target.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -52,22 +47,8 @@ class CInetConnectionAsync {
     // Probes finished since start (including those answered offline without the network).
     int ProbeCount() const { return probes_.load(); }
 
-    // Ends both threads: the notice window is forgotten first (a check still running posts
-    // nothing), a probe or a fetch under way is cancelled, and the threads are joined.
+    // Ends the probe thread: a probe under way is cancelled and the thread is joined.
     void Stop();
-
-    // ---- The update check (once per run) ---------------------------------------------------
-    // Starts the update thread with the source's versions against the server's base address
-    // (UpdateServerBase of the setting); with a notice it stores the text and posts
-    // WM_APP_UPDATE_AVAILABLE (0, 0) to noticeWindow. False when the check was started
-    // before, or when there is no server (nothing is asked then).
-    bool StartUpdateCheck(UpdateInputs inputs, std::string serverBase,
-                          AppMessageTarget* noticeWindow);
-    bool UpdateStarted() const { return updateStarted_.load(); }
-    // The thread has ended (with or without a notice).
-    bool UpdateFinished() const { return updateFinished_.load(); }
-    // The notice of the check (empty until there is one).
-    std::string NoticeText() const;
 
     // Downloads a short text file on the calling thread (its first 64 KiB). With a
     // marker, out gets what follows the marker in the first 1024 bytes (failure when it is
@@ -91,14 +72,6 @@ class CInetConnectionAsync {
     std::atomic<bool> mapSwitch_{false};
     std::atomic<bool> online_{false};
     std::atomic<int> probes_{0};
-
-    // The update check: its thread, the window told of a notice and the notice (under lock_).
-    std::thread updateThread_;
-    std::atomic<bool> updateStarted_{false};
-    std::atomic<bool> updateFinished_{false};
-    std::atomic<bool> updateCancel_{false};
-    AppMessageTarget* noticeWindow_ = nullptr;
-    std::string noticeText_;
 };
 
 }  // namespace quorva

@@ -10,14 +10,14 @@
 
 #include "appcore/ui_scale.h"
 #include "appcore/ui_text.h"
-#include "online/update_rules.h"
+#include "online/core/update_rules.h"
 #include "skin/skin_style.h"
 #include "skin/ui_fonts.h"
 
 namespace quorva {
 
 CUpdateDialog::CUpdateDialog(QWidget* parent) : CSkinDialog(parent) {
-    setWindowTitle(QString::fromStdString(UiText(106)));
+    setWindowTitle(QString::fromStdString(UiText(UiTextId::kUpdates)));
     const QFont font = UiFont(kFontF9);
     setFont(font);
 
@@ -37,7 +37,7 @@ CUpdateDialog::CUpdateDialog(QWidget* parent) : CSkinDialog(parent) {
     link_->setPalette(pal);
     connect(link_, &QLabel::linkActivated, this, [](const QString& address) { OpenLink(address); });
 
-    close_ = new QPushButton(QString::fromStdString(UiText(0)), this);
+    close_ = new QPushButton(QString::fromStdString(UiText(UiTextId::kClose)), this);
     close_->setObjectName(QStringLiteral("close"));
     StyleSkinPushButton(close_);
     close_->setFont(font);

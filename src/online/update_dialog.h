@@ -1,5 +1,5 @@
 // CUpdateDialog: the update notice. A skin dialog of 640 s x 480 s owned by the desktop,
-// titled with UI text 106, showing the notice of the update check in a white text area
+// titled with UiTextId::kUpdates, showing the notice of the update check in a white text area
 // with its download pages as links, and a close button. A click on a link opens the page in
 // the user's browser, and only an http or https page: the notice's text is shown as text.
 #pragma once

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "appcore/app_messages.h"
-#include "panels/gsensor_graph_plan.h"
+#include "panels/core/gsensor_graph_plan.h"
 #include "panels/panel_surface.h"
 #include "platform/qt/app_message_event.h"
 

@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "panels/event_detectors.h"
+#include "panels/core/event_detectors.h"
 #include "panels/gsensor_graph_painter.h"
 #include "panels/panel_style.h"
 #include "skin/off_screen_dc.h"

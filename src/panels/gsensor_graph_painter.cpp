@@ -4,7 +4,7 @@
 #include <QPolygon>
 #include <QString>
 
-#include "panels/gsensor_graph_plan.h"
+#include "panels/core/gsensor_graph_plan.h"
 #include "panels/panel_pictures.h"
 #include "skin/skin_resources.h"
 

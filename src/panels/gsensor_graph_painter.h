@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QSize>
 
-#include "panels/event_detectors.h"
+#include "panels/core/event_detectors.h"
 #include "panels/panel_style.h"
 
 namespace quorva {

@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "appcore/app_messages.h"
-#include "panels/info_panel_texts.h"
+#include "panels/core/info_panel_texts.h"
 #include "panels/panel_surface.h"
 #include "platform/qt/app_message_event.h"
 #include "skin/skin_button.h"

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "appcore/ui_text.h"
-#include "panels/event_detectors.h"
-#include "panels/info_panel_texts.h"
+#include "panels/core/event_detectors.h"
+#include "panels/core/info_panel_texts.h"
 #include "panels/panel_pictures.h"
 #include "skin/skin_resources.h"
 
@@ -140,7 +140,7 @@ void PaintClockOffset(QPainter& p, const InfoPanelBoxes& b, const InfoPanelState
     const QRect line(QPoint(left, b.date.top()), QPoint(right, b.date.bottom()));
     if (line.width() <= 0) return;
     const QString offset = Utf8(st.clockOffset);
-    QString text = Utf8(UiText(kUiClockOffset)) + QLatin1Char(' ') + offset;
+    QString text = Utf8(UiText(UiTextId::kClockOffset)) + QLatin1Char(' ') + offset;
     QFont font = look.f10;
     if (QFontMetrics(font).horizontalAdvance(text) > line.width()) {
         if (font.pixelSize() > 0)
@@ -220,10 +220,12 @@ void PaintVoltage(QPainter& p, const InfoPanelBoxes& b, const InfoPanelState& st
 
 void PaintGFrames(QPainter& p, const InfoPanelBoxes& b, const PanelLook& look) {
     p.setFont(look.f13);
+    constexpr UiTextId kAxisNames[3] = {UiTextId::kAxisForeAft, UiTextId::kAxisSideways,
+                                        UiTextId::kAxisVertical};
     for (int k = 0; k < 3; ++k) {
         p.setPen(ColourOf(AxisColour(k)));
         p.drawText(b.gLabel(k), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                   Utf8(UiText(62 + k)));
+                   Utf8(UiText(kAxisNames[k])));
         Frame(p, IDB_INFO_G_FRAME, look.s, b.gValue(k), ScaledLength(3, look.s),
               ScaledLength(1, look.s));
     }

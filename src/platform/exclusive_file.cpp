@@ -35,28 +35,28 @@ std::string TemporaryPath(const std::string& folder, const std::string& base) {
     return path + "." + base + "." + RandomLetters() + ".part";
 }
 
-void SetError(std::string* error, const std::string& what, int code) {
-    if (error) *error = what + ": " + std::strerror(code);
+void SetError(std::string* why, const std::string& what, int code) {
+    if (why) *why = what + ": " + std::strerror(code);
 }
 
 }  // namespace
 
-int CreateNewFile(const std::string& path, std::string* error) {
+int CreateNewFile(const std::string& path, std::string* why) {
     for (;;) {
         const int fd =
             ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) return fd;
         if (errno == EINTR) continue;
-        SetError(error, path, errno);
+        SetError(why, path, errno);
         return -1;
     }
 }
 
 int CreateTemporaryFile(const std::string& folder, const std::string& base, std::string& path,
-                        std::string* error) {
+                        std::string* why) {
     for (int i = 0; i < kAttempts; ++i) {
         const std::string candidate = TemporaryPath(folder, base);
-        const int fd = CreateNewFile(candidate, error);
+        const int fd = CreateNewFile(candidate, why);
         if (fd >= 0) {
             path = candidate;
             return fd;
@@ -67,7 +67,7 @@ int CreateTemporaryFile(const std::string& folder, const std::string& base, std:
 }
 
 bool CreateTemporaryFolder(const std::string& folder, const std::string& base, std::string& path,
-                           std::string* error) {
+                           std::string* why) {
     for (int i = 0; i < kAttempts; ++i) {
         const std::string candidate = TemporaryPath(folder, base);
         if (::mkdir(candidate.c_str(), 0777) == 0) {
@@ -75,17 +75,17 @@ bool CreateTemporaryFolder(const std::string& folder, const std::string& base, s
             return true;
         }
         if (errno != EEXIST) {
-            SetError(error, candidate, errno);
+            SetError(why, candidate, errno);
             return false;
         }
     }
     return false;
 }
 
-bool RenameInto(const std::string& from, const std::string& to, bool replace, std::string* error) {
+bool RenameInto(const std::string& from, const std::string& to, bool replace, std::string* why) {
     if (replace) {
         if (::rename(from.c_str(), to.c_str()) == 0) return true;
-        SetError(error, to, errno);
+        SetError(why, to, errno);
         return false;
     }
 #ifdef SYS_renameat2
@@ -93,7 +93,7 @@ bool RenameInto(const std::string& from, const std::string& to, bool replace, st
         0)
         return true;
     if (errno != ENOSYS && errno != EINVAL) {
-        SetError(error, to, errno);
+        SetError(why, to, errno);
         return false;
     }
 #endif
@@ -102,18 +102,18 @@ bool RenameInto(const std::string& from, const std::string& to, bool replace, st
     struct stat st;
     if (::lstat(from.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         if (::link(from.c_str(), to.c_str()) != 0) {
-            SetError(error, to, errno);
+            SetError(why, to, errno);
             return false;
         }
         ::unlink(from.c_str());
         return true;
     }
     if (::lstat(to.c_str(), &st) == 0) {
-        SetError(error, to, EEXIST);
+        SetError(why, to, EEXIST);
         return false;
     }
     if (::rename(from.c_str(), to.c_str()) == 0) return true;
-    SetError(error, to, errno);
+    SetError(why, to, errno);
     return false;
 }
 

@@ -9,19 +9,19 @@
 namespace quorva::platform {
 
 // A new file at "<folder>/.<base>.XXXXXX.part" (X random), opened for reading and writing;
-// its descriptor (-1 on failure, with errno's text in error) and path.
+// its descriptor (-1 on failure, with errno's text in why) and path.
 int CreateTemporaryFile(const std::string& folder, const std::string& base, std::string& path,
-                        std::string* error = nullptr);
+                        std::string* why = nullptr);
 // A new folder at "<folder>/.<base>.XXXXXX.part"; false on failure.
 bool CreateTemporaryFolder(const std::string& folder, const std::string& base, std::string& path,
-                           std::string* error = nullptr);
+                           std::string* why = nullptr);
 // A new file created exclusively at path (O_EXCL, O_NOFOLLOW); -1 on failure.
-int CreateNewFile(const std::string& path, std::string* error = nullptr);
+int CreateNewFile(const std::string& path, std::string* why = nullptr);
 
 // Renames from into to. Without replace an existing `to` (file, folder or link) is never
 // replaced: the rename fails.
 bool RenameInto(const std::string& from, const std::string& to, bool replace,
-                std::string* error = nullptr);
+                std::string* why = nullptr);
 
 // Gives a file the modification time (nanoseconds since 1970) without following a link.
 bool SetModificationTime(const std::string& path, int64_t nanoseconds);

@@ -13,9 +13,9 @@
 #include <memory>
 #include <vector>
 
+#include "player/core/plane_shrink.h"
+#include "player/core/player_geometry.h"
 #include "player/decoded_picture.h"
-#include "player/plane_shrink.h"
-#include "player/player_geometry.h"
 
 struct AVCodecContext;
 struct AVFrame;

@@ -12,7 +12,7 @@ extern "C" {
 #include <thread>
 
 #include "container/video_track.h"
-#include "player/decode_threads.h"
+#include "player/core/decode_threads.h"
 
 namespace quorva {
 
@@ -50,19 +50,19 @@ void FfmpegMovie::Close() {
 }
 
 bool FfmpegMovie::Open(const std::string& path, int decodeThreads, bool withAudio,
-                       std::string* error) {
+                       std::string* why) {
     Close();
     info_ = {};
     frameTicks_.clear();
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
+    auto fail = [&](const std::string& reason) {
+        if (why) *why = reason;
         Close();
         return false;
     };
     // One rule for every reader of movies: what the box reader cannot show is refused.
     VideoTrack track;
-    std::string why;
-    if (!ReadMovieVideoTrack(path, track, &why)) return fail(why);
+    std::string refused;
+    if (!ReadMovieVideoTrack(path, track, &refused)) return fail(refused);
 
     int rc = avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
     if (rc < 0) return fail("cannot open " + path + ": " + AvErrorText(rc));

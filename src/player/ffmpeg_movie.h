@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "player/band_shrink.h"
+#include "player/core/frame_timeline.h"
 #include "player/decoded_picture.h"
-#include "player/frame_timeline.h"
 #include "player/picture_converter.h"
 #include "player/video_frame.h"
 
@@ -51,7 +51,7 @@ class FfmpegMovie {
     // whether the movie can be shown, and gives its frames and their times); decodeThreads 0
     // chooses from the movie's size and rate and the machine (DecodeThreadsFor). withAudio also
     // opens the first audio stream (a failure there leaves the movie silent).
-    bool Open(const std::string& path, int decodeThreads, bool withAudio, std::string* error);
+    bool Open(const std::string& path, int decodeThreads, bool withAudio, std::string* why);
     // Where the decoder can hand over finished rows (H.264 on one thread), pictures are
     // shrunk to this size as they are decoded and handed on with the frame (TakeCurrent);
     // set before Open.

@@ -6,11 +6,11 @@
 #include "container/drive_data_store.h"
 #include "container/video_track.h"
 #include "platform/process.h"
+#include "player/core/rate_table.h"
 #include "player/ffmpeg_player.h"
 #include "player/ffmpeg_slot_engine.h"
 #include "player/overlay_text.h"
 #include "player/player_ops.h"
-#include "player/rate_table.h"
 #include "player/snapshot_writer.h"
 
 namespace quorva {

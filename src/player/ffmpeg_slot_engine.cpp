@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "platform/process.h"
-#include "player/frame_timing.h"
+#include "player/core/frame_timing.h"
 #include "player/picture_render.h"
 
 namespace quorva {
@@ -26,10 +26,9 @@ double FfmpegSlotEngine::ShownMs(int64_t position) const {
 }
 
 std::unique_ptr<FfmpegSlotEngine> FfmpegSlotEngine::Open(const std::string& path,
-                                                         EngineOptions options,
-                                                         std::string* error) {
+                                                         EngineOptions options, std::string* why) {
     if (!options.output || !options.clock) {
-        if (error) *error = "no video output or clock";
+        if (why) *why = "no video output or clock";
         return nullptr;
     }
     std::unique_ptr<FfmpegSlotEngine> engine(new FfmpegSlotEngine);
@@ -42,14 +41,14 @@ std::unique_ptr<FfmpegSlotEngine> FfmpegSlotEngine::Open(const std::string& path
         return DecodedSizeFor(self->output_->PresentSize(DecodedSizeFor(decoded, rotation)),
                               rotation);
     });
-    if (!engine->movie_.Open(path, options.decodeThreads, withAudio, error)) return nullptr;
+    if (!engine->movie_.Open(path, options.decodeThreads, withAudio, why)) return nullptr;
     engine->info_ = engine->movie_.Info();
     // At a constant frame rate the frames sit at position x frame duration, the duration
     // the slot took from the movie; a variable rate keeps each frame's own start.
     if (engine->info_.timeline.IsConstant() && options.frameMs > 0.0)
         engine->info_.timeline = FrameTimeline::Constant(engine->info_.frameCount, options.frameMs);
     if (engine->info_.frameCount <= 0 || !(engine->info_.timeline.FrameMs() > 0.0)) {
-        if (error) *error = "the movie has no frames";
+        if (why) *why = "the movie has no frames";
         return nullptr;
     }
     engine->notify_ = options.notify;

@@ -17,12 +17,12 @@
 
 #include "appcore/app_messages.h"
 #include "player/audio_renderer.h"
+#include "player/core/playback_load.h"
+#include "player/core/presenter_status.h"
 #include "player/decoded_picture.h"
 #include "player/ffmpeg_movie.h"
 #include "player/picture_converter.h"
-#include "player/playback_load.h"
 #include "player/presentation_clock.h"
-#include "player/presenter_status.h"
 #include "player/video_output.h"
 
 namespace quorva {
@@ -58,7 +58,7 @@ class FfmpegSlotEngine {
     // Opens the movie and starts the threads; the first picture (frame 0) follows, then the
     // ready notification. Null (with a reason) when the movie cannot be decoded.
     static std::unique_ptr<FfmpegSlotEngine> Open(const std::string& path, EngineOptions options,
-                                                  std::string* error);
+                                                  std::string* why);
     ~FfmpegSlotEngine();  // stops and joins both threads
 
     const MovieInfo& Info() const { return info_; }

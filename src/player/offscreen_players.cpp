@@ -20,15 +20,15 @@ OffscreenPlayers::~OffscreenPlayers() {
         s.ops->Uninitialize(s);
 }
 
-bool OffscreenPlayers::Open(const std::string& moviePath, std::string* error) {
+bool OffscreenPlayers::Open(const std::string& moviePath, std::string* why) {
     GroupOpen(group_, moviePath);
     const int result = MainOpenResult(group_);
     if (result != 1) {
-        if (error) {
-            const std::string& why = group_.slot[0].lastOpenError;
-            *error = result == 2   ? "the recording is too short"
-                     : why.empty() ? "cannot open " + moviePath
-                                   : why;
+        if (why) {
+            const std::string& reason = group_.slot[0].lastOpenError;
+            *why = result == 2      ? "the recording is too short"
+                   : reason.empty() ? "cannot open " + moviePath
+                                    : reason;
         }
         return false;
     }
@@ -36,7 +36,7 @@ bool OffscreenPlayers::Open(const std::string& moviePath, std::string* error) {
     if (!subOpen_) group_.slot[1].valid = 0;  // a single-camera recording
     for (int i = 0; i < slots_; ++i) {
         if (group_.slot[i].valid && !WaitForPicture(group_.slot[i], 20000)) {
-            if (error) *error = "no picture could be decoded";
+            if (why) *why = "no picture could be decoded";
             return false;
         }
     }

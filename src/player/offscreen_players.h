@@ -41,7 +41,7 @@ class OffscreenPlayers {
     OffscreenPlayers& operator=(const OffscreenPlayers&) = delete;
 
     // GroupOpen and the first pictures; false (with a reason) when the main movie fails.
-    bool Open(const std::string& moviePath, std::string* error);
+    bool Open(const std::string& moviePath, std::string* why);
     bool SubOpen() const { return subOpen_; }
     // GroupSeek and waits for both pictures.
     bool SeekAndWait(int64_t position, int timeoutMs = 20000);

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "player/picture_placement.h"
+#include "player/core/picture_placement.h"
 
 namespace quorva {
 

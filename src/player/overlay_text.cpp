@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "player/picture_placement.h"
+#include "player/core/picture_placement.h"
 
 namespace quorva {
 

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "player/plane_shrink.h"
+#include "player/core/plane_shrink.h"
 #include "player/video_frame.h"
 
 struct AVFrame;

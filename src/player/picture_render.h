@@ -3,9 +3,9 @@
 // shrunk to that size as the picture was decoded), then turned upright.
 #pragma once
 
+#include "player/core/player_geometry.h"
 #include "player/decoded_picture.h"
 #include "player/picture_converter.h"
-#include "player/player_geometry.h"
 #include "player/video_frame.h"
 
 namespace quorva {

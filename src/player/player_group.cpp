@@ -1,7 +1,7 @@
 #include "player/player_group.h"
 
+#include "player/core/position_numbers.h"
 #include "player/ffmpeg_slot_engine.h"
-#include "player/position_numbers.h"
 #include "recordings/families/recorder_family.h"
 #include "recordings/recording_name.h"
 

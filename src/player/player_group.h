@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "player/playback_load.h"
+#include "player/core/playback_load.h"
 #include "player/player_ops.h"
 #include "player/player_slot.h"
 #include "player/presentation_clock.h"

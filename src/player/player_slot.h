@@ -9,9 +9,9 @@
 
 #include "appcore/app_messages.h"
 #include "container/player_slot_data.h"
-#include "player/picture_placement.h"
-#include "player/playback_load.h"
-#include "player/player_geometry.h"
+#include "player/core/picture_placement.h"
+#include "player/core/playback_load.h"
+#include "player/core/player_geometry.h"
 #include "player/presentation_clock.h"
 #include "player/video_output.h"
 

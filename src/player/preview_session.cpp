@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "player/position_numbers.h"
-#include "player/preview_levels.h"
+#include "player/core/position_numbers.h"
+#include "player/core/preview_levels.h"
 
 namespace quorva {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "player/audio_renderer.h"
-#include "player/audio_sync_queue.h"
+#include "player/core/audio_sync_queue.h"
 
 namespace quorva {
 

@@ -5,7 +5,7 @@
 #include <QResizeEvent>
 #include <QThread>
 
-#include "player/picture_placement.h"
+#include "player/core/picture_placement.h"
 
 namespace quorva {
 

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <memory>
 
-#include "player/player_geometry.h"
+#include "player/core/player_geometry.h"
 #include "player/video_frame.h"
 
 namespace quorva {

@@ -189,15 +189,17 @@ bool FamilyMatchesKindFilter(const FamilyName& name, const KindFilter& filter) {
 std::string FamilyTriggerLabel(const FamilyName& name) {
     switch (name.kind) {
         case RecordingKind::kNormal:
-            return UiText(160);
+            return UiText(UiTextId::kTriggerContinuous);
         case RecordingKind::kTimeLapse:
-            return UiText(name.parking ? 168 : 165);
+            return UiText(name.parking ? UiTextId::kTriggerParkingTimeLapse
+                                       : UiTextId::kTriggerContinuousTimeLapse);
         case RecordingKind::kEvent:
-            return UiText(name.parking ? 167 : 164);
+            return UiText(name.parking ? UiTextId::kTriggerParkingImpact
+                                       : UiTextId::kTriggerImpact);
         case RecordingKind::kManual:
-            return UiText(163);
+            return UiText(UiTextId::kTriggerManual);
         case RecordingKind::kParking:
-            return UiText(166);
+            return UiText(UiTextId::kTriggerParking);
     }
     return "";
 }

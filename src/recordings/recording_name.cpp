@@ -267,26 +267,31 @@ std::string TriggerLabel(std::string_view path) {
     const std::string_view name = FileNameOf(path);
     if (name.size() < kRecordingNameLength) return "";
     const char c0 = name[0], c1 = name[1], c2 = name[2];
-    auto label = [](int index) { return UiText(index); };
-    auto pair = [](int first, int second) { return UiText(first) + "+" + UiText(second); };
+    auto label = [](UiTextId id) { return UiText(id); };
+    auto pair = [](UiTextId first, UiTextId second) {
+        return UiText(first) + "+" + UiText(second);
+    };
     switch (c0) {
         case 'A':
-            if (c1 == 'G') return label(164);
-            if (c1 == 'M') return label(163);
-            if (c1 == '_' && c2 == '_') return label(160);
-            if (c1 == '_' && c2 == 'T') return label(168);
+            if (c1 == 'G') return label(UiTextId::kTriggerImpact);
+            if (c1 == 'M') return label(UiTextId::kTriggerManual);
+            if (c1 == '_' && c2 == '_') return label(UiTextId::kTriggerContinuous);
+            if (c1 == '_' && c2 == 'T') return label(UiTextId::kTriggerParkingTimeLapse);
             return "";
         case 'P':
             if (c2 == 'O' || c2 == 'R' || c1 == 'M') return "";
-            if (c1 == 'G' && c2 == 'T') return pair(168, 164);
-            if (c1 == '_' && c2 == 'T') return label(168);
-            if (c1 == 'G' && c2 == '_') return label(167);
-            if (c1 == '_' && c2 == '_') return label(166);
+            if (c1 == 'G' && c2 == 'T')
+                return pair(UiTextId::kTriggerParkingTimeLapse, UiTextId::kTriggerImpact);
+            if (c1 == '_' && c2 == 'T') return label(UiTextId::kTriggerParkingTimeLapse);
+            if (c1 == 'G' && c2 == '_') return label(UiTextId::kTriggerParkingImpact);
+            if (c1 == '_' && c2 == '_') return label(UiTextId::kTriggerParking);
             return "";
         case 'T':
-            if (c1 == 'G') return pair(165, 164);
-            if (c1 == 'M') return pair(165, 163);
-            if (c1 == '_') return label(165);
+            if (c1 == 'G')
+                return pair(UiTextId::kTriggerContinuousTimeLapse, UiTextId::kTriggerImpact);
+            if (c1 == 'M')
+                return pair(UiTextId::kTriggerContinuousTimeLapse, UiTextId::kTriggerManual);
+            if (c1 == '_') return label(UiTextId::kTriggerContinuousTimeLapse);
             return "";
         default:
             return "";

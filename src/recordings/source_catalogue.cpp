@@ -413,7 +413,7 @@ void SourceCatalogue::GroupFamilyRecordings(const std::string& folder, GroupNode
 
 // ---- the operations -------------------------------------------------------------------------
 
-void SourceCatalogue::ScanSource(const std::string& pathIn, int kind) {
+void SourceCatalogue::ScanSource(const std::string& pathIn, SourceKind kind) {
     memo_ = std::make_unique<ScanMemo>();
     ScanMemo* memo = memo_.get();
     catalogue_.clear();
@@ -780,7 +780,7 @@ bool SourceCatalogue::ChooseStartSource(const std::string& folder, const std::st
     memo_.reset();
     tree_.Clear();
     std::string path;
-    int kind = kSourceNone;
+    SourceKind kind = kSourceNone;
     const std::vector<std::string> drives = env_.removableVolumes();
     for (auto it = drives.rbegin(); it != drives.rend(); ++it) {
         if (!it->empty() && Exists(*it)) {

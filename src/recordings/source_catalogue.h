@@ -17,15 +17,9 @@
 #include "recordings/folder_listing.h"
 #include "recordings/group_tree.h"
 #include "recordings/recording_entry.h"
+#include "recordings/source_kind.h"
 
 namespace quorva {
-
-enum SourceKind : int {
-    kSourceNone = 0,
-    kSourceDrive = 1,   // the mount point of a removable drive (a recorder card)
-    kSourceFolder = 2,  // a folder on a disk
-    kSourceFile = 3,    // one movie file
-};
 
 constexpr size_t kMaxCatalogueEntries = 1000;  // per fill
 constexpr int kMaxRecordingsPerGroup = 200;
@@ -56,7 +50,7 @@ class SourceCatalogue {
     // selects its first group. False when there is no source.
     bool ChooseStartSource(const std::string& storedFolder, const std::string& storedFile);
     // Rebuilds the tree (and, for a file, the catalogue) for the source.
-    void ScanSource(const std::string& path, int kind);
+    void ScanSource(const std::string& path, SourceKind kind);
     // Selects the first group of the tree (filling the catalogue); false without a tree.
     bool SelectFirstGroup();
     // Rebuilds the node's children and fills the catalogue for it; returns the entry count.
@@ -81,7 +75,7 @@ class SourceCatalogue {
     int CountedInFill() const { return counted_; }
 
     const std::string& SourcePath() const { return sourcePath_; }
-    int Kind() const { return kind_; }
+    SourceKind Kind() const { return kind_; }
     int Layout() const { return layout_; }
     bool RecorderFolders() const { return recorderFolders_; }
     // The source holds another family's card folders (DCIM/Movie, Record, ...): its folders
@@ -134,7 +128,7 @@ class SourceCatalogue {
     GroupNode* selected_ = nullptr;
     std::string shownPath_;
     std::string sourcePath_;
-    int kind_ = kSourceNone;
+    SourceKind kind_ = kSourceNone;
     int layout_ = 0;
     bool recorderFolders_ = false;
     bool familyFolders_ = false;

@@ -26,13 +26,13 @@ SourceWatcher::~SourceWatcher() {
 }
 
 SourceWatcher::ExistsFn SourceWatcher::PresenceTestFor(
-    int kind, const std::string& path,
+    SourceKind kind, const std::string& path,
     const std::function<bool(const std::string&)>& isVolumeRoot) {
     auto exists = [](const std::string& p) {
         std::error_code ec;
         return std::filesystem::exists(p, ec);
     };
-    if (kind == 1 && isVolumeRoot && isVolumeRoot(path)) {
+    if (kind == kSourceDrive && isVolumeRoot && isVolumeRoot(path)) {
         return
             [exists, isVolumeRoot](const std::string& p) { return exists(p) && isVolumeRoot(p); };
     }

@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "recordings/source_kind.h"
+
 namespace quorva {
 
 class SourceWatcher {
@@ -27,10 +29,10 @@ class SourceWatcher {
     // The path to watch; "" watches nothing. Clears the vanished flag.
     void Watch(std::string path);
 
-    // The presence test for a source: a card (kind 1) that is mounted at the path (as
+    // The presence test for a source: a card that is mounted at the path (as
     // isVolumeRoot tells) is gone when it is no longer mounted there, even if its mount point
     // stays behind as an empty folder; anything else is gone when the path no longer exists.
-    static ExistsFn PresenceTestFor(int kind, const std::string& path,
+    static ExistsFn PresenceTestFor(SourceKind kind, const std::string& path,
                                     const std::function<bool(const std::string&)>& isVolumeRoot);
     std::string WatchedPath() const;
     bool Vanished() const;

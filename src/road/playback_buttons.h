@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 
+#include "recordings/source_kind.h"
 #include "road/playback_command_ids.h"
 
 namespace quorva {
@@ -17,7 +18,7 @@ struct PlaybackButtonInputs {
     int rateCode = 1;   // slot 0's rate code
     bool mainDataLoaded = false;
     bool csvAllowed = false;
-    int sourceKind = 0;  // 1 SD card, 2 folder, 3 single file
+    SourceKind sourceKind = kSourceNone;
 };
 
 struct PlaybackButtonStates {

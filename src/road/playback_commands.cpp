@@ -140,7 +140,7 @@ void PlaybackController::OnPlayPrev() {
 }
 
 void PlaybackController::OnPlayPause() {
-    if (!started_) return;
+    if (!Started()) return;
     if (MainState() == kSlotPlaying) {
         if (EndGuardBlocksNow()) return;
         SetNormalRate();
@@ -223,7 +223,7 @@ void PlaybackController::OnMovieClick(int window, int x, int y) {
 }
 
 void PlaybackController::OnAspectToggle() {
-    if (!started_) return;
+    if (!Started()) return;
     keepAspect_ = (!players_.Valid(0) || players_.KeepAspect(0) == 0) ? 1 : 0;
     for (int i = 0; i < 2; ++i)
         if (players_.Valid(i)) players_.SetAspect(i, keepAspect_);
@@ -233,10 +233,10 @@ void PlaybackController::OnAspectToggle() {
 }
 
 void PlaybackController::OnMovieMenu(int screenX, int screenY) {
-    if (opening_) return;
+    if (Opening()) return;
     // Near the end of a playing recording the menu would race with the move to the next
     // one; without a started recording it offers the settings and the source.
-    if (started_ && EndGuardBlocksNow()) return;
+    if (Started() && EndGuardBlocksNow()) return;
     MovieMenuInput in;
     in.mainValid = players_.Valid(0);
     in.mainState = MainState();
@@ -270,7 +270,7 @@ std::vector<PlaybackMenuItem> PlaybackController::MovieMenuItems(bool fullScreen
     in.rateCode = MainRate();
     in.keepAspect = in.mainValid ? players_.KeepAspect(0) : 0;
     in.fullScreen = fullScreen;
-    in.marks = started_;
+    in.marks = Started();
     return BuildMovieMenu(in);
 }
 
@@ -313,9 +313,9 @@ bool PlaybackController::PrepareTask(int commandId) {
         commandId == ID_EXPORT_CLIP) {
         // Also while a recording is still opening (the menu's click selected it): the task
         // only reads drive data; a started recording waits where it was.
-        if (started_ && EndGuardBlocksNow()) return false;
+        if (Started() && EndGuardBlocksNow()) return false;
         PauseAll();
-        if (started_) MarkReopenAfterTask(cursor_);
+        if (Started()) MarkReopenAfterTask(cursor_);
         return true;
     }
     return true;
@@ -351,9 +351,9 @@ void PlaybackController::PauseAndStopAll() {
 // ---- Sliders ------------------------------------------------------------------------------
 
 void PlaybackController::OnSliderTrack(int controlId, int value, bool pressOnThumb) {
-    if (opening_) return;
+    if (Opening()) return;
     if (controlId == IDC_SEEK_SLIDER) {
-        if (started_ && pressOnThumb) {
+        if (Started() && pressOnThumb) {
             ShowPosition(value);
             ScrubTo(value);
         }
@@ -383,7 +383,7 @@ void PlaybackController::PumpScrub() {
 }
 
 void PlaybackController::OnSliderBegin(int controlId, int value, bool pressOnThumb) {
-    if (controlId != IDC_SEEK_SLIDER || !started_ || opening_) return;
+    if (controlId != IDC_SEEK_SLIDER || !Started() || Opening()) return;
     scrub_.Reset();
     MainVolumeZero();
     sliderState_ = MainState();
@@ -400,10 +400,10 @@ void PlaybackController::OnSliderBegin(int controlId, int value, bool pressOnThu
 }
 
 void PlaybackController::OnSliderEnd(int controlId, int value, bool pressOnThumb) {
-    if (opening_) return;
+    if (Opening()) return;
     if (controlId == IDC_SEEK_SLIDER) {
         scrub_.Reset();
-        if (started_ && pressOnThumb) {
+        if (Started() && pressOnThumb) {
             SeekTo(value, sliderState_);
             players_.Repaint();
             MainVolume();
@@ -437,7 +437,7 @@ void PlaybackController::OnSettingChanged(int item, int on) {
 
 void PlaybackController::OnKeyPlayPause() {
     if (view_.TaskBusy()) return;
-    if (opening_) {
+    if (Opening()) {
         heldKey_.Press(HeldKey::kPlayPause);
         return;
     }
@@ -446,11 +446,11 @@ void PlaybackController::OnKeyPlayPause() {
 
 void PlaybackController::OnKeyStep(int direction) {
     if (view_.TaskBusy() || direction == 0) return;
-    if (opening_) {
+    if (Opening()) {
         heldKey_.Press(direction > 0 ? HeldKey::kStepForward : HeldKey::kStepBack);
         return;
     }
-    if (!started_) return;
+    if (!Started()) return;
     // Paused, or opened and not played yet (stopped at its start).
     const int state = MainState();
     if (state != kSlotPaused && state != kSlotStopped) return;
@@ -462,7 +462,7 @@ void PlaybackController::OnKeyStep(int direction) {
 }
 
 void PlaybackController::OnKeyHome() {
-    if (opening_ || view_.TaskBusy() || EndGuardBlocksNow()) return;
+    if (Opening() || view_.TaskBusy() || EndGuardBlocksNow()) return;
     SeekTo(0, MainState());
 }
 

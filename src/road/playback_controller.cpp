@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "appcore/failure_message.h"
 #include "appcore/settings_store.h"
 #include "appcore/ui_text.h"
 #include "container/family_drive_data.h"
@@ -16,8 +17,6 @@ namespace quorva {
 
 namespace {
 
-constexpr int kTextOpenFailed = 96;
-constexpr int kTextTooShort = 97;
 constexpr int kOpenTooShort = 2;
 constexpr int kMessageOk = 0;
 constexpr double kNoG = -5.0;
@@ -128,13 +127,13 @@ void PlaybackController::UpdateButtons() {
 
 void PlaybackController::UpdateRateLabel() {
     const bool anyValid = players_.Valid(0) || players_.Valid(1);
-    const int text = anyValid ? RateTextIndex(MainRate()) : -1;
-    panels_.InfoSetRateText(text < 0 ? std::string() : UiText(text));
+    const std::optional<UiTextId> text = anyValid ? RateText(MainRate()) : std::nullopt;
+    panels_.InfoSetRateText(text ? UiText(*text) : std::string());
 }
 
 bool PlaybackController::EndGuardBlocksNow() {
     EndGuardInput in;
-    in.started = started_;
+    in.started = Started();
     in.mainState = MainState();
     in.rateCode = MainRate();
     if (players_.Valid(0)) {
@@ -201,6 +200,17 @@ void PlaybackController::OnTimer(int id) {
     }
 }
 
+void PlaybackController::Advance(RoadEvent event) {
+    stage_ = NextRoadStage(stage_, event);
+}
+
+void PlaybackController::EndOpening() {
+    if (!Opening()) return;
+    timers_.Kill(TIMER_OPEN_TIMEOUT);
+    Advance(RoadEvent::kOpeningEnds);
+    view_.SetWaitCursor(false);
+}
+
 bool PlaybackController::ScheduleOpen(bool resetSlider, bool resetGraph, bool resetInfo) {
     // A key pressed while the recording before opened goes with it.
     heldKey_.Drop();
@@ -208,7 +218,7 @@ bool PlaybackController::ScheduleOpen(bool resetSlider, bool resetGraph, bool re
     browser_.SetCurrentIndex(currentIndex_);
     if (map_.Exists()) mapData_ = false;
     StopAll();
-    started_ = false;
+    Advance(RoadEvent::kStop);
     mapUpdatesBlocked_ = true;
     if (resetSlider) SetSliderAndCursor(0);
     if (resetGraph) {
@@ -218,15 +228,11 @@ bool PlaybackController::ScheduleOpen(bool resetSlider, bool resetGraph, bool re
     if (resetInfo) panels_.InfoReset();
     if (!endStepRunning_) UpdateButtons();
     timers_.Kill(TIMER_OPEN_DELAY);
-    if (opening_) {
-        timers_.Kill(TIMER_OPEN_TIMEOUT);
-        opening_ = false;
-        view_.SetWaitCursor(false);
-    }
+    EndOpening();
     ++readerSerial_;  // a data reader still running belongs to the recording before
     if (!autoOpen_) return true;
     ++scheduleSerial_;
-    opening_ = true;
+    Advance(RoadEvent::kOpen);
     view_.SetWaitCursor(true);
     view_.ApplyButtonStates(AllButtonsDisabled());
     timers_.Start(TIMER_OPEN_TIMEOUT, kOpenTimeoutMs);
@@ -243,7 +249,7 @@ void PlaybackController::OnOpenDelay() {
         // its time-out, opening state and wait cursor stay.
         if (!OpenCurrent() && scheduleSerial_ == serial) {
             timers_.Kill(TIMER_OPEN_TIMEOUT);
-            opening_ = false;
+            Advance(RoadEvent::kOpeningEnds);
             heldKey_.Drop();
             view_.ApplyButtonStates(ButtonsAfterFailedOpen(openFailed_));
             autoOpen_ = true;
@@ -256,7 +262,7 @@ void PlaybackController::OnOpenDelay() {
 
 void PlaybackController::OnOpenTimeout() {
     timers_.Kill(TIMER_OPEN_TIMEOUT);
-    opening_ = false;
+    Advance(RoadEvent::kOpeningEnds);
     heldKey_.Drop();
     continuousPlay_ = false;
     view_.SetWaitCursor(false);
@@ -274,7 +280,7 @@ bool PlaybackController::OpenCurrent() {
     const int result = players_.Open(path);
     if (result != 0 && result != kOpenTooShort) {
         view_.RecordingOpened();
-        opening_ = true;
+        Advance(RoadEvent::kOpen);
         panels_.GraphSetDrawData(true);
         panels_.InfoSetParkingTrace(ParkingTraceFor(traceFilePresent_, path));
         return true;
@@ -295,8 +301,12 @@ bool PlaybackController::OpenCurrent() {
         NextFolder();
     } else {
         view_.RepaintMovieWindows();
-        view_.ShowMessage(UiText(result == kOpenTooShort ? kTextTooShort : kTextOpenFailed),
-                          "ERROR", kMessageOk);
+        // An unreadable movie's message carries the reason on its second line.
+        const std::string text =
+            result == kOpenTooShort
+                ? UiText(UiTextId::kRecordingTooShort)
+                : FailureMessage(UiTextId::kMovieOpenFailed, players_.LastOpenError());
+        view_.ShowMessage(text, "ERROR", kMessageOk);
         openFailed_ = true;
         UpdateButtons();
     }
@@ -321,7 +331,7 @@ void PlaybackController::OnPlayerReady() {
     prefetchPending_ = true;
     if (!StartPlayback()) playAfterOpen_ = true;
     StartNextPreloader();
-    if (!opening_) CarryOutHeldKey(heldKey_.Take());  // ready (its data could be loaded)
+    if (!Opening()) CarryOutHeldKey(heldKey_.Take());  // ready (its data could be loaded)
 }
 
 void PlaybackController::StartCurrentDataReader() {
@@ -356,13 +366,9 @@ void PlaybackController::JoinPreloadThreads() {
 
 void PlaybackController::OnPreloadDone(uintptr_t wParam, intptr_t lParam) {
     if (wParam != readerSerial_) return;  // the answer of a reader for an earlier open
-    if (started_) return;
-    started_ = true;
-    if (opening_) {
-        timers_.Kill(TIMER_OPEN_TIMEOUT);
-        opening_ = false;
-        view_.SetWaitCursor(false);
-    }
+    if (Started()) return;
+    Advance(RoadEvent::kStart);
+    EndOpening();
     // Carried out once the recording is ready; dropped when its data cannot be loaded.
     const HeldKey held = heldKey_.Take();
     UpdateButtons();
@@ -404,18 +410,18 @@ void PlaybackController::OnPreloadDone(uintptr_t wParam, intptr_t lParam) {
 }
 
 void PlaybackController::CarryOutHeldKey(HeldKey key) {
-    if (key == HeldKey::kNone || !started_ || opening_ || view_.TaskBusy()) return;
+    if (key == HeldKey::kNone || !Started() || Opening() || view_.TaskBusy()) return;
     const HeldKeySteps steps = StepsForHeldKey(key, MainState() == kSlotPlaying);
     if (steps.togglePlay) OnPlayPause();
     if (steps.step != 0) OnKeyStep(steps.step);
 }
 
 bool PlaybackController::StartPlayback() {
-    if (started_) {
+    if (Started()) {
         endHandled_ = false;
         return Resume();
     }
-    started_ = true;
+    Advance(RoadEvent::kStart);
     if (!HasCurrent() || !players_.LoadData(CurrentPath())) return false;
     mapUpdatesBlocked_ = false;
     SetRateAndSettle(MainRate());
@@ -423,11 +429,7 @@ bool PlaybackController::StartPlayback() {
     MainVolume();
     SetupRecording();
     CheckMapData();
-    if (opening_) {
-        timers_.Kill(TIMER_OPEN_TIMEOUT);
-        opening_ = false;
-        view_.SetWaitCursor(false);
-    }
+    EndOpening();
     view_.SetPlayFace(resumed ? PlayFace::kPause : PlayFace::kPlay);
     UpdateButtons();
     return resumed;
@@ -512,7 +514,7 @@ void PlaybackController::PlaybackTick() {
         const int64_t duration = players_.GetDuration();
         if (state == kSlotPlaying) {
             EndGuardInput guard;
-            guard.started = started_;
+            guard.started = Started();
             guard.mainState = state;
             guard.rateCode = MainRate();
             guard.position = p;
@@ -602,7 +604,7 @@ void PlaybackController::SeekTo(int64_t position, int resumeState) {
 }
 
 void PlaybackController::StopTick() {
-    started_ = false;
+    Advance(RoadEvent::kStop);
     timers_.Kill(TIMER_PLAYBACK);
     pendingTarget_ = -1;
     ReleaseSeekSlider();
@@ -869,7 +871,7 @@ void PlaybackController::ClearCurrent() {
     timers_.Kill(TIMER_PLAYBACK);
     UpdateRateLabel();
     JoinPreloadThreads();
-    started_ = false;
+    Advance(RoadEvent::kStop);
     if (map_.Exists()) mapData_ = false;
     mapUpdatesBlocked_ = true;
     nearEndDisabled_ = false;

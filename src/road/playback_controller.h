@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "appcore/app_messages.h"
-#include "panels/event_detectors.h"
-#include "player/picture_placement.h"
+#include "panels/core/event_detectors.h"
+#include "player/core/picture_placement.h"
 #include "recordings/recording_entry.h"
 #include "road/playback_end_guard.h"
 #include "road/playback_key_hold.h"
@@ -28,6 +28,7 @@
 #include "road/playback_scrub.h"
 #include "road/playback_timers.h"
 #include "road/playback_view.h"
+#include "road/road_stage.h"
 
 namespace quorva {
 
@@ -57,7 +58,10 @@ class PlaybackController {
     PlaybackController(const PlaybackController&) = delete;
     PlaybackController& operator=(const PlaybackController&) = delete;
 
-    // "hMutexCache": the catalogue and the current index. "hMutexCpSet": the event list.
+    // The one lock of each of the road's shared data (the main window hands out the same
+    // ones): "hMutexCache" guards the list of recordings (this catalogue and the file
+    // browser's catalogue it is copied from) and the current index; "hMutexCpSet" guards the
+    // event list.
     std::recursive_mutex hMutexCache;
     std::mutex hMutexCpSet;
 
@@ -177,8 +181,9 @@ class PlaybackController {
     // ---- State -------------------------------------------------------------------------------
     int CurrentIndex() const { return currentIndex_; }
     void SetCurrentIndex(int index) { currentIndex_ = index; }
-    bool Started() const { return started_; }
-    bool Opening() const { return opening_; }
+    RoadStage Stage() const { return stage_; }
+    bool Started() const { return IsStarted(stage_); }
+    bool Opening() const { return IsOpening(stage_); }
     bool AutoOpenAllowed() const { return autoOpen_; }
     bool ContinuousPlay() const { return continuousPlay_; }
     bool OpenFailed() const { return openFailed_; }
@@ -228,6 +233,10 @@ class PlaybackController {
     void WriteSetting(std::string_view section, std::string_view key, std::string_view value);
     // The recording is ready: the key held while it opened is carried out.
     void CarryOutHeldKey(HeldKey key);
+    // The road moves on to the stage after the event.
+    void Advance(RoadEvent event);
+    // An opening under way is over: its time-out stops and the wait cursor goes.
+    void EndOpening();
 
     PlaybackPlayerGroup& players_;
     PlaybackView& view_;
@@ -242,39 +251,38 @@ class PlaybackController {
     PlaybackMap& map_;
     SettingWriter writeSetting_;
 
-    int currentIndex_ = -1;
-    bool started_ = false;
-    bool opening_ = false;
-    bool autoOpen_ = true;
-    bool continuousPlay_ = false;
-    bool openFailed_ = false;
-    bool playAfterOpen_ = false;
-    bool endStepRunning_ = false;
-    bool endHandled_ = false;
-    bool prefetchPending_ = false;
-    bool reopenAfterTask_ = false;
-    bool joinedMovieRunning_ = false;
-    int reopenPosition_ = 0;
-    int pendingTarget_ = -1;
-    PlaybackKeyHold heldKey_;  // a key pressed while the current recording opens
-    StallWatch stall_;
-    bool nearEndDisabled_ = false;
-    bool mapData_ = false;
-    bool mapUpdatesBlocked_ = true;
-    bool coordinatesInvalid_ = false;
-    bool eventsSent_ = false;
-    bool mapShownByRule_ = false;
-    bool logoOffline_ = false;
-    bool traceFilePresent_ = false;
-    int sliderState_ = kSlotClosed;
-    ScrubSeeks scrub_;
-    int sliderMin_ = 0;
+    int currentIndex_ = -1;               // the current recording's row (-1: none)
+    RoadStage stage_ = RoadStage::kIdle;  // where the current recording is on its way
+    bool autoOpen_ = true;                // a scheduled open opens (off while one runs)
+    bool continuousPlay_ = false;         // playing on through the recordings and folders
+    bool openFailed_ = false;             // the current recording could not be opened
+    bool playAfterOpen_ = false;          // play was asked for before the data were loaded
+    bool endStepRunning_ = false;         // the player's end notice is being handled
+    bool endHandled_ = false;             // a player end notice now is not acted on
+    bool prefetchPending_ = false;        // the next recording's preload is still to come
+    bool reopenAfterTask_ = false;        // a worker task closed the recording: open again
+    bool joinedMovieRunning_ = false;     // a join runs: afterwards the road waits at the start
+    int reopenPosition_ = 0;              // where the reopened recording continues
+    int pendingTarget_ = -1;              // the seek target the panels wait for (-1: none)
+    PlaybackKeyHold heldKey_;             // a key pressed while the current recording opens
+    StallWatch stall_;                    // kicks a player that stands on one position
+    bool nearEndDisabled_ = false;        // the buttons went dark near the recording's end
+    bool mapData_ = false;                // the recording has positions for the map
+    bool mapUpdatesBlocked_ = true;       // the map follows no position until data are in
+    bool coordinatesInvalid_ = false;     // the recording's positions have no fix
+    bool eventsSent_ = false;             // the event list went to the map
+    bool mapShownByRule_ = false;         // the map was shown by the rule, not by the user
+    bool logoOffline_ = false;            // the logo panel says the map is offline
+    bool traceFilePresent_ = false;       // the source holds the parking-trace marker
+    int sliderState_ = kSlotClosed;       // the main slot's state when the slider was taken
+    ScrubSeeks scrub_;                    // the seeks of a thumb being dragged
+    int sliderMin_ = 0;                   // the position slider's range
     int sliderMax_ = 0;
-    int cursor_ = 0;
-    int volume_ = 65535;
-    int keepAspect_ = 1;
-    bool zoomMode_ = false;
-    ZoomSettings zoom_[2];
+    int cursor_ = 0;               // the position the slider and the panels show
+    int volume_ = 65535;           // DISPLAY/VOLUME
+    int keepAspect_ = 1;           // full screen keeps the picture's aspect
+    bool zoomMode_ = false;        // clicks on the movie windows zoom
+    ZoomSettings zoom_[2];         // the zoom of each movie window
     uint64_t scheduleSerial_ = 0;  // counts the opens scheduled
     uintptr_t readerSerial_ = 0;   // counts the data readers started
 

@@ -2,7 +2,7 @@
 // map exists every call answers "no map": nothing is shown, the logo panel stays.
 #pragma once
 
-#include "panels/event_detectors.h"
+#include "panels/core/event_detectors.h"
 
 namespace quorva {
 

@@ -10,19 +10,7 @@ using namespace command;
 
 namespace {
 
-constexpr int kTextFast = 79;
-constexpr int kTextOpenSource = 81;
-constexpr int kTextPause = 82;
-constexpr int kTextPlay = 83;
-constexpr int kTextSettings = 84;
-constexpr int kTextSlow = 85;
-constexpr int kTextSnapshot = 86;
-constexpr int kTextStop = 87;
-constexpr int kTextKeepAspect = 88;
-constexpr int kTextStretch = 89;
-constexpr int kTextLeaveFullScreen = 174;
-
-PlaybackMenuItem Item(int command, int text, bool enabled = true) {
+PlaybackMenuItem Item(int command, UiTextId text, bool enabled = true) {
     return PlaybackMenuItem{command, UiText(text), enabled, false};
 }
 
@@ -34,41 +22,42 @@ std::vector<PlaybackMenuItem> BuildMovieMenu(const MovieMenuInput& in) {
     // Full-screen always offers the way back to the window, last.
     auto leaveFullScreen = [&] {
         items.push_back(PlaybackMenuItem::Separator());
-        items.push_back(Item(ID_LEAVE_FULL_SCREEN, kTextLeaveFullScreen));
+        items.push_back(Item(ID_LEAVE_FULL_SCREEN, UiTextId::kMenuLeaveFullScreen));
     };
     if (state == kSlotClosed) {
-        items.push_back(Item(ID_SETTINGS, kTextSettings));
+        items.push_back(Item(ID_SETTINGS, UiTextId::kMenuSettings));
         items.push_back(PlaybackMenuItem::Separator());
-        items.push_back(Item(ID_OPEN_SOURCE, kTextOpenSource));
+        items.push_back(Item(ID_OPEN_SOURCE, UiTextId::kMenuOpen));
         if (in.fullScreen) leaveFullScreen();
         return items;
     }
     if (state == kSlotStopped) {
-        items.push_back(Item(ID_PLAY_PAUSE, kTextPlay));
+        items.push_back(Item(ID_PLAY_PAUSE, UiTextId::kMenuPlay));
     } else if (state == kSlotPaused) {
-        items.push_back(Item(ID_PLAY_PAUSE, kTextPlay));
-        items.push_back(Item(ID_PLAY_STOP, kTextStop));
+        items.push_back(Item(ID_PLAY_PAUSE, UiTextId::kMenuPlay));
+        items.push_back(Item(ID_PLAY_STOP, UiTextId::kMenuStop));
     } else {
-        items.push_back(Item(ID_PLAY_PAUSE, kTextPause));
-        items.push_back(Item(ID_PLAY_STOP, kTextStop));
-        items.push_back(Item(ID_PLAY_FAST, kTextFast, in.rateCode < 2));
-        items.push_back(Item(ID_PLAY_SLOW, kTextSlow, in.rateCode >= 0));
+        items.push_back(Item(ID_PLAY_PAUSE, UiTextId::kMenuPause));
+        items.push_back(Item(ID_PLAY_STOP, UiTextId::kMenuStop));
+        items.push_back(Item(ID_PLAY_FAST, UiTextId::kMenuFast, in.rateCode < 2));
+        items.push_back(Item(ID_PLAY_SLOW, UiTextId::kMenuSlow, in.rateCode >= 0));
     }
     if (in.fullScreen) {
         const bool keeps = in.mainValid && in.keepAspect != 0;
-        items.push_back(Item(ID_ASPECT_TOGGLE, keeps ? kTextStretch : kTextKeepAspect));
+        items.push_back(Item(ID_ASPECT_TOGGLE, keeps ? UiTextId::kMenuFullScreenStretch
+                                                     : UiTextId::kMenuFullScreenKeepAspect));
         leaveFullScreen();
         return items;
     }
     items.push_back(PlaybackMenuItem::Separator());
-    items.push_back(Item(ID_SNAPSHOT, kTextSnapshot));
+    items.push_back(Item(ID_SNAPSHOT, UiTextId::kMenuSnapshot));
     if (in.marks) {
-        items.push_back(Item(ID_MARK_IN, kUiMarkIn));
-        items.push_back(Item(ID_MARK_OUT, kUiMarkOut));
+        items.push_back(Item(ID_MARK_IN, UiTextId::kMarkIn));
+        items.push_back(Item(ID_MARK_OUT, UiTextId::kMarkOut));
     }
-    items.push_back(Item(ID_SETTINGS, kTextSettings));
+    items.push_back(Item(ID_SETTINGS, UiTextId::kMenuSettings));
     items.push_back(PlaybackMenuItem::Separator());
-    items.push_back(Item(ID_OPEN_SOURCE, kTextOpenSource));
+    items.push_back(Item(ID_OPEN_SOURCE, UiTextId::kMenuOpen));
     return items;
 }
 

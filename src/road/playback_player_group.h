@@ -10,8 +10,8 @@
 #include <string>
 
 #include "container/drive_data_samples.h"
-#include "panels/event_detectors.h"
-#include "player/picture_placement.h"
+#include "panels/core/event_detectors.h"
+#include "player/core/picture_placement.h"
 
 namespace quorva {
 
@@ -50,6 +50,8 @@ class PlaybackPlayerGroup {
 
     // Group operations.
     virtual int Open(const std::string& path) = 0;  // 0 fail, 1 accepted, 2 too short
+    // Why the main movie of the last Open failed ("" when it opened or no reason is known).
+    virtual std::string LastOpenError() const = 0;
     virtual int Close() = 0;
     virtual int LoadData(const std::string& path) = 0;
     virtual int ReleaseData() = 0;

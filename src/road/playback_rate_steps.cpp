@@ -42,20 +42,20 @@ int NormalRateCode(std::string_view path) {
     return IsTimeLapseName(path) ? -2 : 1;
 }
 
-int RateTextIndex(int rateCode) {
+std::optional<UiTextId> RateText(int rateCode) {
     switch (rateCode) {
         case 1:
-            return 57;
+            return UiTextId::kSpeedX1;
         case 2:
-            return 58;
+            return UiTextId::kSpeedX2;
         case 4:
-            return 59;
+            return UiTextId::kSpeedX4;
         case -2:
-            return 60;
+            return UiTextId::kSpeedHalf;
         case -4:
-            return 61;
+            return UiTextId::kSpeedQuarter;
         default:
-            return -1;
+            return std::nullopt;
     }
 }
 

@@ -3,7 +3,10 @@
 // slow.
 #pragma once
 
+#include <optional>
 #include <string_view>
+
+#include "appcore/ui_text.h"
 
 namespace quorva {
 
@@ -20,8 +23,8 @@ int SlowerRateCode(int current, bool playing, bool legacyPlayer);
 // -2 (half speed) for a time-lapse recording ("T" first or third in its name), else 1.
 int NormalRateCode(std::string_view path);
 
-// The UI text of the rate label: 57 for 1, 58 for 2, 59 for 4, 60 for -2, 61 for -4; -1
-// (an empty label) for any other code.
-int RateTextIndex(int rateCode);
+// The UI text of the rate label: "x1.0" for 1, "x2.0" for 2, "x4.0" for 4, "x0.5" for -2,
+// "x0.25" for -4; none (an empty label) for any other code.
+std::optional<UiTextId> RateText(int rateCode);
 
 }  // namespace quorva

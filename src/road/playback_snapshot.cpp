@@ -6,18 +6,13 @@
 #include <vector>
 
 #include "appcore/ui_text.h"
-#include "player/snapshot_naming.h"
+#include "player/core/snapshot_naming.h"
 #include "road/playback_controller.h"
 
 namespace quorva {
 
 namespace {
 
-constexpr int kTextDone = 44;
-constexpr int kTextDoneCaption = 45;
-constexpr int kTextFileExists = 90;
-constexpr int kTextSaveFailed = 98;
-constexpr int kTextConfirmCaption = 104;
 constexpr int kMessageOk = 0;
 constexpr int kQuestion = 1;
 
@@ -29,7 +24,7 @@ bool FileExists(const std::string& path) {
 // "Done." and where the pictures went: the folder, then the name of each file written, one a
 // line.
 std::string DoneText(const std::string& folder, const std::vector<std::string>& written) {
-    std::string text = UiText(kTextDone) + "\n\n" + folder;
+    std::string text = UiText(UiTextId::kDone) + "\n\n" + folder;
     for (const std::string& path : written)
         text += "\n" + std::filesystem::path(path).filename().string();
     return text;
@@ -44,7 +39,7 @@ void PlaybackController::RestoreSnapshotLayout() {
 }
 
 void PlaybackController::OnSnapshot() {
-    if (!started_ || EndGuardBlocksNow() || !HasCurrent()) return;
+    if (!Started() || EndGuardBlocksNow() || !HasCurrent()) return;
 
     // A slot passes when an (empty, transparent) overlay can be laid over its picture.
     bool anyPicture = false;
@@ -65,8 +60,8 @@ void PlaybackController::OnSnapshot() {
         const std::string subPath = SnapshotSubPath(mainPath);
         bool proceed = true;
         if (FileExists(mainPath))
-            proceed = view_.ShowMessage(UiText(kTextFileExists), UiText(kTextConfirmCaption),
-                                        kQuestion) == 1;
+            proceed = view_.ShowMessage(UiText(UiTextId::kFileExistsOverwrite),
+                                        UiText(UiTextId::kConfirm), kQuestion) == 1;
         if (proceed) {
             view_.LockWindowUpdate(true);
             PlayerSize sizes[2];
@@ -86,10 +81,11 @@ void PlaybackController::OnSnapshot() {
                 RestoreSnapshotLayout();
                 view_.LockWindowUpdate(false);
                 WriteSetting("FOLDERPATH", "SNAPSHOT_FOLDER", folder);
-                view_.ShowMessage(DoneText(folder, written), UiText(kTextDoneCaption), kMessageOk);
+                view_.ShowMessage(DoneText(folder, written), UiText(UiTextId::kFinished),
+                                  kMessageOk);
             } else {
                 view_.LockWindowUpdate(false);
-                view_.ShowMessage(UiText(kTextSaveFailed), "ERROR", kMessageOk);
+                view_.ShowMessage(UiText(UiTextId::kPictureSaveFailed), "ERROR", kMessageOk);
             }
         }
     }

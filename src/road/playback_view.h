@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "player/player_geometry.h"
+#include "player/core/player_geometry.h"
 #include "recordings/system_time.h"
 #include "road/playback_buttons.h"
 #include "road/playback_movie_menu.h"
@@ -24,7 +24,7 @@ enum class PlayFace {
 struct ShellButtonContext {
     bool listShown = false;
     bool csvAllowed = false;
-    int sourceKind = 0;  // 1 SD card, 2 folder, 3 single file
+    SourceKind sourceKind = kSourceNone;
 };
 
 class PlaybackView {

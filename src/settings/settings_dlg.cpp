@@ -19,8 +19,8 @@ namespace quorva {
 
 namespace {
 
-QString Ui(int index) {
-    return QString::fromStdString(UiText(index));
+QString Ui(UiTextId id) {
+    return QString::fromStdString(UiText(id));
 }
 
 QRect ToQRect(const SettingsRect& r) {
@@ -42,11 +42,11 @@ QGroupBox* MakeGroup(QWidget* parent, const QString& title) {
 CSettingsDlg::CSettingsDlg(QWidget* parent) : CSkinDialog(parent) {
     setObjectName(QStringLiteral("settings dialog"));
     setModal(false);
-    setWindowTitle(Ui(123));
+    setWindowTitle(Ui(UiTextId::kSettingsTitle));
     // The frames first, so that the controls inside them lie above them.
-    detectorGroup_ = MakeGroup(this, Ui(128));
-    unitGroup_ = MakeGroup(this, Ui(kUiSpeedUnitGroup));
-    versionGroup_ = MakeGroup(this, Ui(127));
+    detectorGroup_ = MakeGroup(this, Ui(UiTextId::kEventsShown));
+    unitGroup_ = MakeGroup(this, Ui(UiTextId::kSpeedUnitGroup));
+    versionGroup_ = MakeGroup(this, Ui(UiTextId::kAbout));
     for (int k = 0; k < kSettingsItemCount; ++k) {
         auto* button = new CSkinCheckButton(this);
         button->Create(QRect(), kSettingsItemFirst + k);

@@ -16,8 +16,8 @@ int SettingsItemDetector(int item) {
     }
 }
 
-int SettingsItemText(int item) {
-    return item == 1 ? 125 : 124;
+UiTextId SettingsItemText(int item) {
+    return item == 1 ? UiTextId::kSettingParkingImpact : UiTextId::kSettingEmergencyStop;
 }
 
 SettingsLayout SettingsLayoutAt(double s) {
@@ -50,8 +50,8 @@ std::string_view BuildYear(std::string_view buildDate) {
 }
 
 std::string SettingsVersionText(std::string_view version, std::string_view buildDate) {
-    return UiTextWith(kUiVersionLine, version) + "\n" +
-           UiTextWith(kUiCopyrightLine, BuildYear(buildDate));
+    return UiTextWith(UiTextId::kVersionLine, version) + "\n" +
+           UiTextWith(UiTextId::kCopyrightLine, BuildYear(buildDate));
 }
 
 SpeedUnit SettingsUnitOf(int k) {

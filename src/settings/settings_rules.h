@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "appcore/speed_unit.h"
+#include "appcore/ui_text.h"
 
 namespace quorva {
 
@@ -25,8 +26,8 @@ inline constexpr int kSettingsSpeedUnitItem = 2;
 // The event detector of an item (0: emergency recording stop, detector 4; 1: parking
 // monitoring, detector 5); -1 for an item that does not exist.
 int SettingsItemDetector(int item);
-// The UI text of an item's label (124, 125).
-int SettingsItemText(int item);
+// The UI text of an item's label.
+UiTextId SettingsItemText(int item);
 
 struct SettingsRect {
     int left = 0, top = 0, right = 0, bottom = 0;

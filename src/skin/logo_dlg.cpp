@@ -32,7 +32,7 @@ int CLogoDlg::PictureId() const {
 }
 
 QString CLogoDlg::NoticeText() const {
-    return logoOnly_ ? QString() : QString::fromStdString(UiText(kUiMapOffline));
+    return logoOnly_ ? QString() : QString::fromStdString(UiText(UiTextId::kMapOffline));
 }
 
 void CLogoDlg::PaintNotice(QPainter& painter, const QRectF& picture, double factor) const {

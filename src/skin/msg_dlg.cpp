@@ -36,8 +36,8 @@ CMsgDlg::CMsgDlg(QWidget* owner, const QString& text, const QString& caption, in
     pal.setColor(QPalette::WindowText, Qt::black);
     message_->setPalette(pal);
 
-    ok_ = new QPushButton(QString::fromStdString(UiText(kUiOk)), this);
-    cancel_ = new QPushButton(QString::fromStdString(UiText(kUiCancel)), this);
+    ok_ = new QPushButton(QString::fromStdString(UiText(UiTextId::kOk)), this);
+    cancel_ = new QPushButton(QString::fromStdString(UiText(UiTextId::kCancel)), this);
     for (QPushButton* button : {ok_, cancel_}) {
         StyleSkinPushButton(button);
         button->setFont(font);
@@ -49,7 +49,7 @@ CMsgDlg::CMsgDlg(QWidget* owner, const QString& text, const QString& caption, in
 
 QString CMsgDlg::ShownCaption(const QString& caption) {
     if (caption == QLatin1String("ERROR") || caption == QLatin1String("Error Message"))
-        return QString::fromStdString(UiText(kUiErrorCaption));
+        return QString::fromStdString(UiText(UiTextId::kErrorCaption));
     return caption;
 }
 

@@ -32,7 +32,7 @@ std::string PickFolderWith(const FolderDialog& dialog, QWidget* owner, std::stri
     if (chosen.isEmpty()) return {};
     const QString path = chosen.isLocalFile() ? chosen.toLocalFile() : QString();
     if (path.isEmpty()) {
-        ShowMessage(owner, UiText(95), "ERROR", 0);
+        ShowMessage(owner, UiText(UiTextId::kFolderPathFailed), "ERROR", 0);
         return {};
     }
     return QDir::cleanPath(path).toStdString();

@@ -87,7 +87,9 @@ class ExportEndToEndTest : public ::testing::Test {
         env.removableVolumes = [] { return std::vector<std::string>(); };
         env.workingDirectory = dir_;
         options.startup = env;
-        options.sourceDialog = [this](QWidget*) { return SourceChoice{1, dir_ + "/card"}; };
+        options.sourceDialog = [this](QWidget*) {
+            return SourceChoice{kSourceDrive, dir_ + "/card"};
+        };
         options.showMessage = [this](QWidget*, const std::string& text, const std::string&) {
             messages_.push_back(text);
             return 1;
@@ -161,7 +163,7 @@ TEST_F(ExportEndToEndTest, MarksAcrossTwoRecordingsShowOnTheSliderAndExportAsOne
     CSkinButton* button = w->Button(ID_EXPORT_CLIP);
     ASSERT_TRUE(button);
     EXPECT_FALSE(button->isEnabled()) << "no marks yet";
-    EXPECT_EQ(button->toolTip().toStdString(), UiText(kUiExportButtonTip));
+    EXPECT_EQ(button->toolTip().toStdString(), UiText(UiTextId::kExportButtonTip));
     EXPECT_GT(button->geometry().left(), w->Button(ID_MAP_TOGGLE)->geometry().right())
         << "after the map button";
 
@@ -191,7 +193,7 @@ TEST_F(ExportEndToEndTest, MarksAcrossTwoRecordingsShowOnTheSliderAndExportAsOne
     // Exported: the layout and caption chosen are kept in the settings file.
     const std::string clip = out_ + "/evidence.mp4";
     dialog_ = [&](CExportDlg& d) {
-        EXPECT_EQ(d.windowTitle().toStdString(), UiText(kUiExportTitle));
+        EXPECT_EQ(d.windowTitle().toStdString(), UiText(UiTextId::kExportTitle));
         EXPECT_NE(d.StretchText()->text().indexOf(QStringLiteral("09:12:32")), -1)
             << d.StretchText()->text().toStdString();
         d.CornerBox()->setCurrentIndex(static_cast<int>(InsetCorner::kBottomRight));
@@ -204,7 +206,7 @@ TEST_F(ExportEndToEndTest, MarksAcrossTwoRecordingsShowOnTheSliderAndExportAsOne
     EXPECT_TRUE(w->ProgressBar()->isVisible());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !w->TaskThreadAlive() && !w->ProgressBar()->isVisible(); }, kLimitMs));
-    EXPECT_EQ(messages_, std::vector<std::string>{UiText(44)});
+    EXPECT_EQ(messages_, std::vector<std::string>{UiText(UiTextId::kDone)});
     ASSERT_TRUE(fs::exists(clip));
     EXPECT_TRUE(fs::exists(clip + ".report.json"));
     EXPECT_TRUE(fs::exists(out_ + "/evidence_originals/SHA256SUMS"));

@@ -26,7 +26,7 @@
 #include "browser/folder_tree_ctrl.h"
 #include "container/family_drive_data.h"
 #include "container/player_slot_data.h"
-#include "map/map_track_source.h"
+#include "map/core/map_track_source.h"
 #include "panels/gsensor_dlg.h"
 #include "panels/info_dlg.h"
 #include "skin/skin_slider.h"
@@ -92,7 +92,7 @@ class FamilyEndToEndTest : public ::testing::Test {
         env.removableVolumes = [] { return std::vector<std::string>(); };
         env.workingDirectory = dir_;
         options.startup = env;
-        options.sourceDialog = [this](QWidget*) { return SourceChoice{2, drive_}; };
+        options.sourceDialog = [this](QWidget*) { return SourceChoice{kSourceFolder, drive_}; };
         options.showMessage = [this](QWidget*, const std::string& text, const std::string&) {
             messages_.push_back(text);
             return 1;
@@ -231,7 +231,7 @@ TEST_F(FamilyEndToEndTest, TheJoinRefusesWithItsReasonAndTheDeleteGoesToTheTrash
 
     w->OnCommand(ID_SAVE_JOINED);
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0], UiText(kUiJoinOtherFamily));
+    EXPECT_EQ(messages_[0], UiText(UiTextId::kJoinOtherFamily));
     EXPECT_EQ(dialogs_, 0) << "refused before any choice";
     EXPECT_FALSE(w->TaskThreadAlive());
     EXPECT_TRUE(fs::is_empty(out_));
@@ -248,7 +248,7 @@ TEST_F(FamilyEndToEndTest, TheJoinRefusesWithItsReasonAndTheDeleteGoesToTheTrash
     EXPECT_EQ(trashed,
               (std::set<std::string>{"2026_0301_213756_0001F.MP4", "2026_0301_213756_0001R.MP4"}));
     EXPECT_TRUE(fs::exists(movies_ + "2026_0301_213802_0002F.MP4"));
-    EXPECT_EQ(messages_, std::vector<std::string>{UiText(44)});
+    EXPECT_EQ(messages_, std::vector<std::string>{UiText(UiTextId::kDone)});
     ASSERT_TRUE(WaitStarted(*w, 0));
     EXPECT_EQ(FileName(w->Browser()->Rows()[0].path), "2026_0301_213802_0002F.MP4");
     w->RunShutdown();

@@ -81,14 +81,16 @@ TEST_F(WindowTest, MaximiseAndRestore) {
     EXPECT_EQ(w->Detached()->geometry(), QRect(1920 - 452, 0, 452, 1056));
     EXPECT_TRUE(w->Detached()->isVisible());
     EXPECT_DOUBLE_EQ(w->InfoTextFactor(), 1.3);
-    EXPECT_EQ(w->Button(ID_WND_MAXIMIZE)->toolTip(), QString::fromStdString(UiText(170)));
+    EXPECT_EQ(w->Button(ID_WND_MAXIMIZE)->toolTip(),
+              QString::fromStdString(UiText(UiTextId::kRestore)));
     EXPECT_EQ(w->Movie(0)->geometry(), ComputeMainLayout(QSize(1920 - 452, 1056), 1.0).movie);
     w->OnCommand(ID_WND_MAXIMIZE);
     EXPECT_FALSE(w->Maximised());
     EXPECT_EQ(w->geometry(), before);
     EXPECT_EQ(w->Detached()->geometry(), QRect(before.right() + 1, before.top(), 452, 697));
     EXPECT_DOUBLE_EQ(w->InfoTextFactor(), 1.0);
-    EXPECT_EQ(w->Button(ID_WND_MAXIMIZE)->toolTip(), QString::fromStdString(UiText(169)));
+    EXPECT_EQ(w->Button(ID_WND_MAXIMIZE)->toolTip(),
+              QString::fromStdString(UiText(UiTextId::kMaximize)));
 
     // A double-click on the caption band does the same; on the bottom bar it does nothing.
     auto caption = [&] { return QPoint(w->geometry().center().x(), w->geometry().top() + 12); };

@@ -120,7 +120,7 @@ TEST_F(WindowTest, TheLanguageComesFromTheLocaleOrTheSettingAndQtSpeaksItToo) {
         WriteSetting("DISPLAY", "LANGUAGE", c.setting);
         auto w = StartWindow();
         EXPECT_EQ(LanguageSlot(), c.slot) << c.locale << " " << c.setting;
-        EXPECT_EQ(w->Detached()->windowTitle().toStdString(), UiTextIn(c.slot, 151));
+        EXPECT_EQ(w->Detached()->windowTitle().toStdString(), UiTextIn(c.slot, UiTextId::kMap));
         EXPECT_EQ(cancelText(),
                   c.slot == 0 ? QStringLiteral("キャンセル") : QStringLiteral("Cancel"))
             << c.locale << " " << c.setting;
@@ -164,7 +164,7 @@ TEST_F(WindowTest, TheCommandLineSourceIsOpenedAtStart) {
     options.commandLineSource = card;
     auto w = StartWindow(std::move(options));
     EXPECT_EQ(w->SourcePath(), card);
-    EXPECT_EQ(w->SourceKind(), 1);
+    EXPECT_EQ(w->CurrentSourceKind(), kSourceDrive);
     EXPECT_TRUE(w->CsvAllowed());
     EXPECT_TRUE(w->TraceFilePresent());
     EXPECT_TRUE(shown_.empty());
@@ -177,11 +177,11 @@ TEST_F(WindowTest, AnUnusableCommandLineSourceIsReportedOnce) {
     options.commandLineSource = Dir() + "/missing";
     auto w = StartWindow(std::move(options));
     ASSERT_EQ(shown_.size(), 1u);
-    EXPECT_EQ(shown_[0].first, UiText(96));
+    EXPECT_EQ(shown_[0].first, UiText(UiTextId::kMovieOpenFailed));
     EXPECT_EQ(shown_[0].second, "ERROR");
     // The stored folder opened instead; CSV export only for a card.
     EXPECT_EQ(w->SourcePath(), Dir() + "/stored");
-    EXPECT_EQ(w->SourceKind(), 2);
+    EXPECT_EQ(w->CurrentSourceKind(), kSourceFolder);
     EXPECT_FALSE(w->CsvAllowed());
     PostAppMessage(w.get(), WM_APP_STARTUP);
     Deliver(w.get());
@@ -202,13 +202,14 @@ TEST_F(WindowTest, ChildrenSitWhereTheLayoutTableSays) {
         EXPECT_EQ(w->Button(ID_PLAY_STOP + i)->geometry(), l.bottomButtons[i]) << i;
     EXPECT_EQ(w->Button(ID_WND_CLOSE)->geometry(), l.captionButtons[0]);
     EXPECT_EQ(w->Button(ID_THUMBNAIL_TOGGLE)->geometry(), l.captionButtons[3]);
-    EXPECT_EQ(w->Button(ID_THUMBNAIL_TOGGLE)->text(), QString::fromStdString(UiText(171)));
-    EXPECT_EQ(w->Button(ID_PLAY_NEXT)->toolTip(), QString::fromStdString(UiText(9)));
+    EXPECT_EQ(w->Button(ID_THUMBNAIL_TOGGLE)->text(),
+              QString::fromStdString(UiText(UiTextId::kShowThumbnails)));
+    EXPECT_EQ(w->Button(ID_PLAY_NEXT)->toolTip(), QString::fromStdString(UiText(UiTextId::kNext)));
     // The companion window docked on its right, as high as it, holding the logo panel.
     EXPECT_EQ(w->Detached()->geometry(),
               QRect(w->geometry().right() + 1, w->geometry().top(), 452, 697));
     EXPECT_TRUE(w->Detached()->isVisible());
-    EXPECT_EQ(w->Detached()->windowTitle(), QString::fromStdString(UiText(151)));
+    EXPECT_EQ(w->Detached()->windowTitle(), QString::fromStdString(UiText(UiTextId::kMap)));
     EXPECT_FALSE(w->Detached()->geometry().intersects(w->geometry()));
     // Nothing open: of the bottom buttons only the source button works.
     for (int i = 0; i < kBottomButtonCount; ++i)
@@ -332,8 +333,8 @@ TEST_F(WindowTest, ATaskRunsWithTheProgressBarAndEndsWithTheCompletionMessage) {
     EXPECT_FALSE(w->ProgressBar()->isVisible());
     EXPECT_TRUE(w->ControlsEnabled());
     ASSERT_EQ(shown_.size(), 1u);
-    EXPECT_EQ(shown_[0].first, UiText(44));
-    EXPECT_EQ(shown_[0].second, UiText(45));
+    EXPECT_EQ(shown_[0].first, UiText(UiTextId::kDone));
+    EXPECT_EQ(shown_[0].second, UiText(UiTextId::kFinished));
     EXPECT_THAT(road.afterTask, ElementsAre(42));
     w->SetRoad(nullptr);
 }
@@ -378,7 +379,7 @@ TEST_F(WindowTest, TaskCommandsAskTheirQuestionsOnlyWhenTheRoadAllows) {
     // A cancelled question starts nothing, and the recording comes back as after a task.
     road.prepare = true;
     w->OnCommand(ID_EXPORT_CSV);
-    EXPECT_THAT(asked, ElementsAre(UiText(101)));
+    EXPECT_THAT(asked, ElementsAre(UiText(UiTextId::kChooseOutputFolder)));
     EXPECT_FALSE(w->TaskThreadAlive());
     EXPECT_FALSE(w->ProgressBar()->isVisible());
     EXPECT_THAT(road.afterTask, ElementsAre(0));
@@ -409,7 +410,7 @@ TEST_F(WindowTest, RemovingTheCardTheViewerRunsFromEndsIt) {
     options.programPath = "/media/card/quorva";
     auto w = StartWindow(std::move(options));
     QSignalSpy closed(w.get(), &CquorvaDlg::closed);
-    w->LoadSource("/media/card", 1);
+    w->LoadSource("/media/card", kSourceDrive);
     mounts.mounted.clear();
     PostAppMessage(w.get(), WM_APP_SOURCE_REMOVED);
     Deliver(w.get());
@@ -425,7 +426,7 @@ TEST_F(WindowTest, RemovingAnotherSourceOnlyClearsTheView) {
     options.programPath = "/usr/bin/quorva";
     auto w = StartWindow(std::move(options));
     QSignalSpy closed(w.get(), &CquorvaDlg::closed);
-    w->LoadSource("/media/card", 1);
+    w->LoadSource("/media/card", kSourceDrive);
     w->SetCsvAllowed(true);
     mounts.mounted.clear();
     PostAppMessage(w.get(), WM_APP_SOURCE_REMOVED);
@@ -443,7 +444,7 @@ TEST_F(WindowTest, RemovingAFolderOnTheViewersOwnStillMountedDriveDoesNotEndIt) 
     options.drives = mounts.Probe();
     options.programPath = "/media/card/quorva";
     auto w = StartWindow(std::move(options));
-    w->LoadSource("/media/card/backup", 2);
+    w->LoadSource("/media/card/backup", kSourceFolder);
     PostAppMessage(w.get(), WM_APP_SOURCE_REMOVED);
     Deliver(w.get());
     EXPECT_FALSE(w->ShutDown());
@@ -460,10 +461,10 @@ TEST_F(WindowTest, ShutDownRunsItsStepsInOrderOnceWhicheverRoadIsTaken) {
     QSignalSpy closed(w.get(), &CquorvaDlg::closed);
 
     w->OnCommand(ID_WND_CLOSE);  // the close button
-    EXPECT_THAT(
-        w->ShutdownTrace(),
-        ElementsAre("application bar", "restore and store factors", "stop players", "reset view",
-                    "playback tick", "player slots", "mutexes", "worker task", "map", "windows"));
+    EXPECT_THAT(w->ShutdownTrace(),
+                ElementsAre("application bar", "restore and store factors", "stop players",
+                            "reset view", "playback tick", "player slots", "mutexes", "worker task",
+                            "update check", "map", "windows"));
     EXPECT_THAT(roadTrace, ElementsAre("road StopAll", "road ResetView", "road StopTick"));
     EXPECT_EQ(FakePlayer::Get().Count("Uninitialize 0"), 1);
     EXPECT_EQ(FakePlayer::Get().Count("Uninitialize 1"), 1);
@@ -478,7 +479,7 @@ TEST_F(WindowTest, ShutDownRunsItsStepsInOrderOnceWhicheverRoadIsTaken) {
     w->close();
     PostAppMessage(w.get(), WM_APP_SOURCE_REMOVED);
     Deliver(w.get());
-    EXPECT_EQ(w->ShutdownTrace().size(), 10u);
+    EXPECT_EQ(w->ShutdownTrace().size(), 11u);
     EXPECT_EQ(roadTrace.size(), 3u);
     EXPECT_EQ(closed.count(), 1);
     w->SetRoad(nullptr);
@@ -528,7 +529,8 @@ TEST_F(WindowTest, TheThumbnailToggleIsStoredAndRelabelled) {
     w->OnCommand(ID_THUMBNAIL_TOGGLE);
     EXPECT_TRUE(w->Thumbnail());
     EXPECT_EQ(ReadSetting("DISPLAY", "THUMBNAIL"), "1");
-    EXPECT_EQ(w->Button(ID_THUMBNAIL_TOGGLE)->text(), QString::fromStdString(UiText(172)));
+    EXPECT_EQ(w->Button(ID_THUMBNAIL_TOGGLE)->text(),
+              QString::fromStdString(UiText(UiTextId::kHideThumbnails)));
     w->OnCommand(ID_THUMBNAIL_TOGGLE);
     EXPECT_EQ(ReadSetting("DISPLAY", "THUMBNAIL"), "0");
     // The next start reads it.
@@ -546,7 +548,7 @@ TEST_F(WindowTest, TheMapToggleSwitchesTheMapBelowTheSecondCamera) {
     EXPECT_FALSE(w->MapController()->MapSwitch());
     EXPECT_FALSE(w->Movie(1)->isVisible());
     EXPECT_TRUE(w->Logo()->isVisible());
-    EXPECT_EQ(w->Detached()->windowTitle(), QString::fromStdString(UiText(151)));
+    EXPECT_EQ(w->Detached()->windowTitle(), QString::fromStdString(UiText(UiTextId::kMap)));
 
     // A recording with both cameras: the second camera above the map's place, whether the
     // map is on or off.
@@ -557,7 +559,7 @@ TEST_F(WindowTest, TheMapToggleSwitchesTheMapBelowTheSecondCamera) {
     EXPECT_TRUE(w->SubCameraShown());
     EXPECT_TRUE(w->Movie(1)->isVisible());
     EXPECT_TRUE(w->Logo()->isVisible());  // no map data: the logo panel in the map's place
-    EXPECT_EQ(w->Detached()->windowTitle(), QString::fromStdString(UiText(146)));
+    EXPECT_EQ(w->Detached()->windowTitle(), QString::fromStdString(UiText(UiTextId::kSubCamera)));
     EXPECT_FALSE(w->Movie(1)->geometry().intersects(w->Logo()->geometry()));
     EXPECT_LT(w->Movie(1)->geometry().bottom(), w->Logo()->geometry().top());
     w->OnCommand(ID_MAP_TOGGLE);
@@ -573,7 +575,7 @@ TEST_F(WindowTest, TheMapToggleSwitchesTheMapBelowTheSecondCamera) {
     w->OnCommand(ID_MAP_TOGGLE);
     EXPECT_FALSE(w->Movie(1)->isVisible());
     EXPECT_TRUE(w->Logo()->isVisible());
-    EXPECT_EQ(w->Detached()->windowTitle(), QString::fromStdString(UiText(151)));
+    EXPECT_EQ(w->Detached()->windowTitle(), QString::fromStdString(UiText(UiTextId::kMap)));
 }
 
 // As root the map's browser would run without its sandbox: unless whoever started the
@@ -590,8 +592,9 @@ TEST_F(WindowTest, AsRootTheMapButtonSaysWhyTheMapStaysOff) {
     EXPECT_FALSE(w->MapController()->MapSwitch());
     EXPECT_FALSE(w->Button(ID_MAP_TOGGLE)->GetCheck());
     ASSERT_EQ(shown_.size(), 1u);
-    EXPECT_EQ(shown_[0].first, UiText(kUiMapOffAsAdministrator));
-    EXPECT_NE(UiTextIn(kEnglishSlot, kUiMapOffAsAdministrator).find("root"), std::string::npos);
+    EXPECT_EQ(shown_[0].first, UiText(UiTextId::kMapOffAsAdministrator));
+    EXPECT_NE(UiTextIn(kEnglishSlot, UiTextId::kMapOffAsAdministrator).find("root"),
+              std::string::npos);
     // Switched off knowingly, the button works.
     w->OnCommand(ID_MAP_TOGGLE);
     EXPECT_TRUE(w->MapShown());

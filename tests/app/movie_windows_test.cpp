@@ -13,6 +13,7 @@
 #include "app/movie_menu.h"
 #include "app/movie_static.h"
 #include "appcore/ui_scale.h"
+#include "message_recorder_widget.h"
 
 namespace quorva {
 namespace {
@@ -200,21 +201,8 @@ TEST(MovieStatic, PaintsBlackWhileThePictureIsSwitchedOff) {
     EXPECT_NE(idle, off) << "with nothing open the idle picture is shown";
 }
 
-// A receiver of the detached window's notices.
-class Parent : public QObject {
-  public:
-    std::vector<uint32_t> ids;
-    bool event(QEvent* e) override {
-        if (e->type() == AppMessageEvent::EventType()) {
-            ids.push_back(static_cast<AppMessageEvent*>(e)->id());
-            return true;
-        }
-        return QObject::event(e);
-    }
-};
-
 TEST(MovieDialog, KeepsItsSizeAndTellsItsParentAboutPaintsAndBandDoubleClicks) {
-    Parent parent;
+    test::MessageRecorderWidget parent;
     CMovieDialog dialog(&parent);
     dialog.ApplyScale(1.0);
     EXPECT_EQ(dialog.size(), QSize(452, 368));
@@ -233,15 +221,16 @@ TEST(MovieDialog, KeepsItsSizeAndTellsItsParentAboutPaintsAndBandDoubleClicks) {
 
     const QImage picture = dialog.grab().toImage();
     QCoreApplication::sendPostedEvents(&parent);
-    EXPECT_THAT(parent.ids, ::testing::Contains(WM_APP_ZOOM_REFRESH));
+    EXPECT_THAT(parent.Ids(), ::testing::Contains(WM_APP_ZOOM_REFRESH));
     EXPECT_EQ(picture.pixelColor(0, 200), QColor(0xCF, 0xCF, 0xCF));
     EXPECT_EQ(picture.pixelColor(451, 200), QColor(0xCF, 0xCF, 0xCF));
 
-    parent.ids.clear();
+    parent.messages.clear();
     Mouse(&dialog, QEvent::MouseButtonDblClick, {100, 10});
     Mouse(&dialog, QEvent::MouseButtonDblClick, {100, 200});
     QCoreApplication::sendPostedEvents(&parent);
-    EXPECT_EQ(std::count(parent.ids.begin(), parent.ids.end(), WM_APP_MOVIE_REPOSITION), 1);
+    const std::vector<uint32_t> ids = parent.Ids();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), WM_APP_MOVIE_REPOSITION), 1);
     content.setParent(nullptr);
     map.setParent(nullptr);
 }

@@ -226,7 +226,7 @@ class RoadShortCardTest : public RoadEndToEndTest {
 TEST_F(RoadShortCardTest, ATooShortRecordingSaysSoAndLeavesNoCameraOpen) {
     auto w = StartViewer();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages_.empty(); }, kOpenLimitMs));
-    EXPECT_EQ(messages_, std::vector<std::string>{UiText(97)});
+    EXPECT_EQ(messages_, std::vector<std::string>{UiText(UiTextId::kRecordingTooShort)});
     EXPECT_FALSE(w->OwnRoad()->Controller().Started());
     EXPECT_EQ(w->Players().slot[0].state, SLOT_CLOSED);
     EXPECT_EQ(w->Players().slot[1].state, SLOT_CLOSED);
@@ -279,7 +279,10 @@ TEST_F(RoadDamagedCardTest, ContinuousPlayPassesOverMoviesItCannotOpen) {
     // its second camera, which is whole, is not left open on its own.
     browser.SelectRecordingRow(1, false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages_.empty(); }, kOpenLimitMs));
-    EXPECT_EQ(messages_, std::vector<std::string>{UiText(96)});
+    // The second line says why.
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0],
+              UiText(UiTextId::kMovieOpenFailed) + "\nmoov box missing (the movie is cut short)");
     EXPECT_EQ(road.CurrentIndex(), 1);
     EXPECT_FALSE(road.Started());
     EXPECT_EQ(w->Players().slot[1].state, SLOT_CLOSED);
@@ -349,8 +352,9 @@ TEST_F(RoadEndToEndTest, ARecordingPlaysWithItsPanelsAndTheViewerMovesOnThroughT
     EXPECT_TRUE(fs::exists(base + "M" + number)) << base + "M" + number;
     EXPECT_TRUE(fs::exists(base + "S" + number));
     ASSERT_FALSE(messages_.empty());
-    EXPECT_EQ(messages_.back(), UiText(44) + "\n\n" + dir_ + "/snapshots\n" + name.substr(5, 14) +
-                                    "M" + number + "\n" + name.substr(5, 14) + "S" + number);
+    EXPECT_EQ(messages_.back(), UiText(UiTextId::kDone) + "\n\n" + dir_ + "/snapshots\n" +
+                                    name.substr(5, 14) + "M" + number + "\n" + name.substr(5, 14) +
+                                    "S" + number);
     EXPECT_TRUE(w->Movie(0)->isVisible());
     EXPECT_TRUE(w->Movie(0)->PicturePainting());
 

@@ -17,7 +17,7 @@
 #include "browser/filer_container_dlg.h"
 #include "cardwriter/card_writer.h"
 #include "cardwriter/frame_stamp.h"
-#include "panels/event_detectors.h"
+#include "panels/core/event_detectors.h"
 #include "panels/gsensor_dlg.h"
 #include "player/preview_window.h"
 #include "player/qt_video_widget.h"
@@ -99,6 +99,21 @@ class RoadToolsTest : public ::testing::Test {
     std::string dir_;
     std::string card_;
 };
+
+TEST_F(RoadToolsTest, TheWindowHandsOutTheRoadsLockOfTheCatalogue) {
+    auto w = StartViewer();
+    PlaybackController& road = w->OwnRoad()->Controller();
+    {
+        const auto lock = w->LockCatalogue();
+        EXPECT_EQ(lock.mutex(), &road.hMutexCache);
+        EXPECT_TRUE(lock.owns_lock());
+    }
+    // Without a road nothing but the user-interface thread reads the list: no lock.
+    w->SetRoad(nullptr);
+    EXPECT_FALSE(w->LockCatalogue().owns_lock());
+    w->SetRoad(w->OwnRoad());
+    w->RunShutdown();
+}
 
 TEST_F(RoadToolsTest, AHoveredRowShowsItsFirstPictureBesideTheList) {
     auto w = StartViewer();

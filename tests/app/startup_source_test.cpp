@@ -54,31 +54,32 @@ TEST(StartupSource, TheSourceDialogsChoiceFollowsTheCommandLinesRule) {
     d.drives = {"/media/card"};
     const StartupEnvironment env = d.Environment();
     struct Row {
-        int chosen;
+        SourceKind chosen;
         const char* path;
         std::string expected;
-        int kind;
+        SourceKind kind;
     };
     const Row rows[] = {
-        {2, "/plain/", "/plain", 2},  // a plain folder stays a folder
-        {2, "/data", "/data", 1},     // a folder in a card's layout is a card
-        {2, "cards/copy", "/home/user/cards/copy", 1},
-        {1, "/media/card", "/media/card", 1},
-        {1, "/media/other", "/media/other", 1},  // a chosen drive stays a card
-        {3, kMovie, kMovie, 3},
-        {2, kMovie, kMovie, 3},  // the path decides, as on the command line
-        {3, "/data/notes.txt", "", 0},
-        {2, "/gone", "", 0},
-        {0, "/plain", "", 0},
-        {2, "", "", 0},
+        {kSourceFolder, "/plain/", "/plain", kSourceFolder},  // a plain folder stays a folder
+        {kSourceFolder, "/data", "/data", kSourceDrive},  // a folder in a card's layout is a card
+        {kSourceFolder, "cards/copy", "/home/user/cards/copy", kSourceDrive},
+        {kSourceDrive, "/media/card", "/media/card", kSourceDrive},
+        {kSourceDrive, "/media/other", "/media/other",
+         kSourceDrive},  // a chosen drive stays a card
+        {kSourceFile, kMovie, kMovie, kSourceFile},
+        {kSourceFolder, kMovie, kMovie, kSourceFile},  // the path decides, as on the command line
+        {kSourceFile, "/data/notes.txt", "", kSourceNone},
+        {kSourceFolder, "/gone", "", kSourceNone},
+        {kSourceNone, "/plain", "", kSourceNone},
+        {kSourceFolder, "", "", kSourceNone},
     };
     for (const Row& r : rows) {
         const StartupSource s = ChosenSource(r.chosen, r.path, env);
         EXPECT_EQ(s.path, r.expected) << r.chosen << " " << r.path;
         EXPECT_EQ(s.kind, r.kind) << r.chosen << " " << r.path;
     }
-    EXPECT_EQ(ChosenSource(3, "/data/notes.txt", env).rejectedReason, "not a recording");
-    EXPECT_EQ(ChosenSource(2, "/gone", env).rejectedReason, "no such file or folder");
+    EXPECT_EQ(ChosenSource(kSourceFile, "/data/notes.txt", env).rejectedReason, "not a recording");
+    EXPECT_EQ(ChosenSource(kSourceFolder, "/gone", env).rejectedReason, "no such file or folder");
 }
 
 TEST(StartupSource, TheCommandLineComesFirst) {
@@ -89,16 +90,16 @@ TEST(StartupSource, TheCommandLineComesFirst) {
     struct Row {
         const char* argument;
         std::string path;
-        int kind;
+        SourceKind kind;
     };
     const Row rows[] = {
-        {"/plain", "/plain", 2},                     // a plain folder
-        {"/plain/", "/plain", 2},                    // without its trailing separator
-        {"/data", "/data", 1},                       // a folder holding a card's folders
-        {"/media/card", "/media/card", 1},           // a removable drive's mount point
-        {"cards/copy", "/home/user/cards/copy", 1},  // a copy of a card (relative path)
-        {kMovie, kMovie, 3},                         // one recording
-        {"/data/./Normal/../Normal/A__S-240518-091230-000101M.MOV", kMovie, 3},
+        {"/plain", "/plain", kSourceFolder},                    // a plain folder
+        {"/plain/", "/plain", kSourceFolder},                   // without its trailing separator
+        {"/data", "/data", kSourceDrive},                       // a folder holding a card's folders
+        {"/media/card", "/media/card", kSourceDrive},           // a removable drive's mount point
+        {"cards/copy", "/home/user/cards/copy", kSourceDrive},  // a copy of a card (relative path)
+        {kMovie, kMovie, kSourceFile},                          // one recording
+        {"/data/./Normal/../Normal/A__S-240518-091230-000101M.MOV", kMovie, kSourceFile},
     };
     for (const Row& r : rows) {
         const StartupSource s = ChooseStartupSource(r.argument, env);
@@ -115,11 +116,11 @@ TEST(StartupSource, AnUnusableArgumentIsReportedAndTheUsualChoiceFollows) {
     StartupSource s = ChooseStartupSource("/data/notes.txt", env);
     EXPECT_EQ(s.rejectedPath, "/data/notes.txt");
     EXPECT_EQ(s.path, "/backup");
-    EXPECT_EQ(s.kind, 2);
+    EXPECT_EQ(s.kind, kSourceFolder);
     s = ChooseStartupSource("missing", env);
     EXPECT_EQ(s.rejectedPath, "/home/user/missing");
     EXPECT_FALSE(s.rejectedReason.empty());
-    EXPECT_EQ(s.kind, 2);
+    EXPECT_EQ(s.kind, kSourceFolder);
 }
 
 TEST(StartupSource, DrivesThenStoredFolderThenStoredFile) {
@@ -130,19 +131,19 @@ TEST(StartupSource, DrivesThenStoredFolderThenStoredFile) {
     // The last drive that exists wins.
     StartupSource s = ChooseStartupSource("", d.Environment());
     EXPECT_EQ(s.path, "/media/other");
-    EXPECT_EQ(s.kind, 1);
+    EXPECT_EQ(s.kind, kSourceDrive);
     d.drives.clear();
     s = ChooseStartupSource("", d.Environment());
     EXPECT_EQ(s.path, "/backup");
-    EXPECT_EQ(s.kind, 2);
+    EXPECT_EQ(s.kind, kSourceFolder);
     d.settings["SOURCE/FOLDER"] = "/gone";
     s = ChooseStartupSource("", d.Environment());
     EXPECT_EQ(s.path, kMovie);
-    EXPECT_EQ(s.kind, 3);
+    EXPECT_EQ(s.kind, kSourceFile);
     // A stored file that is not a recording is not opened.
     d.settings["SOURCE/FILE"] = "/data/notes.txt";
     s = ChooseStartupSource("", d.Environment());
-    EXPECT_EQ(s.kind, 0);
+    EXPECT_EQ(s.kind, kSourceNone);
     EXPECT_TRUE(s.path.empty());
 }
 

@@ -121,8 +121,8 @@ class TaskEndToEndTest : public ::testing::Test {
         return backup_ + "/Main/" + FileName((*recordings_)[i].movie);
     }
 
-    // The card's copy as a card (kind 1), or the backup's "Main" folder as a folder (2).
-    std::unique_ptr<CquorvaDlg> StartViewer(int kind = 1) {
+    // The card's copy as a card, or the backup's "Main" folder as a folder.
+    std::unique_ptr<CquorvaDlg> StartViewer(SourceKind kind = kSourceDrive) {
         MainWindowOptions options;
         options.settingsDirectory = dir_;
         options.workArea = QRect(0, 0, 1920, 1056);
@@ -131,7 +131,7 @@ class TaskEndToEndTest : public ::testing::Test {
         env.workingDirectory = dir_;
         options.startup = env;
         options.sourceDialog = [this, kind](QWidget*) {
-            return SourceChoice{kind, kind == 1 ? card_ : backup_ + "/Main"};
+            return SourceChoice{kind, kind == kSourceDrive ? card_ : backup_ + "/Main"};
         };
         options.showMessage = [this](QWidget*, const std::string& text, const std::string&) {
             messages_.push_back(text);
@@ -241,13 +241,13 @@ TEST_F(TaskEndToEndTest, TheCsvListIsWrittenAndThePlayingRecordingWaitsWhereItWa
 
     w->OnCommand(ID_EXPORT_CSV);
     ASSERT_TRUE(WaitTaskEnd(*w));
-    EXPECT_EQ(folderTitles_, std::vector<std::string>{UiText(101)});
+    EXPECT_EQ(folderTitles_, std::vector<std::string>{UiText(UiTextId::kChooseOutputFolder)});
     const std::vector<std::string> lines = Lines(out_ + "/Dv_20240518_091230.csv");
     ASSERT_EQ(lines.size(), 7u) << "the header and all six recordings of the card";
     EXPECT_EQ(lines[1].rfind(FileName(Movie(0)) + ",2024/05/18,09:12:30,00:00:03,", 0), 0u)
         << lines[1];
     EXPECT_EQ(lines[6].rfind(FileName(Movie(5)), 0), 0u);
-    EXPECT_EQ(messages_, std::vector<std::string>{UiText(44)});
+    EXPECT_EQ(messages_, std::vector<std::string>{UiText(UiTextId::kDone)});
     EXPECT_EQ(ReadSetting("FOLDERPATH", "CSV_FOLDER"), out_);
     EXPECT_EQ(Progress().back(), (std::pair<uint64_t, uint64_t>{6, 6}));
 
@@ -258,12 +258,14 @@ TEST_F(TaskEndToEndTest, TheCsvListIsWrittenAndThePlayingRecordingWaitsWhereItWa
     EXPECT_TRUE(w->ControlsEnabled());
 
     // Again into the same folder: the user is asked, and a "no" writes nothing.
-    answer_ = [](const std::string& text) { return text == UiText(90) ? 2 : 1; };
+    answer_ = [](const std::string& text) {
+        return text == UiText(UiTextId::kFileExistsOverwrite) ? 2 : 1;
+    };
     messages_.clear();
     fs::resize_file(out_ + "/Dv_20240518_091230.csv", 5);
     w->OnCommand(ID_EXPORT_CSV);
     EXPECT_FALSE(w->TaskThreadAlive());
-    EXPECT_EQ(messages_, std::vector<std::string>{UiText(90)});
+    EXPECT_EQ(messages_, std::vector<std::string>{UiText(UiTextId::kFileExistsOverwrite)});
     EXPECT_EQ(fs::file_size(out_ + "/Dv_20240518_091230.csv"), 5u);
     w->RunShutdown();
 }
@@ -294,8 +296,8 @@ TEST_F(TaskEndToEndTest, ConsecutiveRecordingsAreJoinedAndMarked) {
     };
     w->OnCommand(ID_SAVE_JOINED);
     ASSERT_TRUE(WaitTaskEnd(*w));
-    EXPECT_EQ(folderTitles_, std::vector<std::string>{UiText(100)});
-    EXPECT_EQ(messages_, std::vector<std::string>{UiText(44)});
+    EXPECT_EQ(folderTitles_, std::vector<std::string>{UiText(UiTextId::kChooseBackupFolder)});
+    EXPECT_EQ(messages_, std::vector<std::string>{UiText(UiTextId::kDone)});
     const std::string joined = out_ + "/" + FileName(Movie(0));
     auto movie = OpenMovie(joined, false, false);
     ASSERT_TRUE(movie);
@@ -311,13 +313,15 @@ TEST_F(TaskEndToEndTest, ConsecutiveRecordingsAreJoinedAndMarked) {
         EXPECT_EQ(d.Selection().Rows()[1].joinedMark, 1);
         d.ClickRow(0);
     };
-    answer_ = [](const std::string& text) { return text == UiText(90) ? 2 : 1; };
+    answer_ = [](const std::string& text) {
+        return text == UiText(UiTextId::kFileExistsOverwrite) ? 2 : 1;
+    };
     messages_.clear();
     const auto before = fs::last_write_time(joined);
     ASSERT_TRUE(WaitStarted(*w, 0));
     w->OnCommand(ID_SAVE_JOINED);
     EXPECT_EQ(dialogs_, 2);
-    EXPECT_EQ(messages_, std::vector<std::string>{UiText(90)});
+    EXPECT_EQ(messages_, std::vector<std::string>{UiText(UiTextId::kFileExistsOverwrite)});
     EXPECT_FALSE(w->TaskThreadAlive());
     EXPECT_EQ(fs::last_write_time(joined), before);
     w->RunShutdown();
@@ -348,7 +352,10 @@ TEST_F(TaskEndToEndTest, AFailingJoinLeavesNoOutputBehind) {
     };
     w->OnCommand(ID_SAVE_JOINED);
     ASSERT_TRUE(WaitTaskEnd(*w));
-    EXPECT_EQ(messages_, std::vector<std::string>{UiText(92)});
+    // The message says why on its second line: which recording could not be read.
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0], UiText(UiTextId::kJoinFailed) + "\ncannot read " + Movie(1) +
+                                ": the movie is cut short");
     EXPECT_TRUE(fs::is_empty(out_));
     EXPECT_EQ(ReadSetting("FOLDERPATH", "CONNECT_FOLDER"), "");
     EXPECT_EQ(w->Browser()->Catalogue().Catalogue()[0].joinedMark, 0);
@@ -370,7 +377,7 @@ TEST_F(TaskEndToEndTest, DeletingRetiresTheTickedRecordingsOnTheCardAndNothingEl
     ASSERT_TRUE(WaitTaskEnd(*w));
     // The last ticked first; then the end.
     EXPECT_EQ(Progress(), (std::vector<std::pair<uint64_t, uint64_t>>{{0, 2}, {1, 2}, {2, 2}}));
-    EXPECT_EQ(messages_, std::vector<std::string>{UiText(44)});
+    EXPECT_EQ(messages_, std::vector<std::string>{UiText(UiTextId::kDone)});
     // Exactly the two recordings' movies and drive data were retired.
     const auto after = FilesUnder(card_);
     std::set<std::string> gone, added;
@@ -441,7 +448,7 @@ TEST_F(TaskEndToEndTest, TheOpenRecordingIsClosedAndLetGoBeforeItIsDeleted) {
     EXPECT_EQ(w->Players().slot[1].state, SLOT_CLOSED);
     EXPECT_FALSE(Road(*w).Started());
     ASSERT_TRUE(WaitTaskEnd(*w));
-    EXPECT_EQ(messages_, std::vector<std::string>{UiText(44)});
+    EXPECT_EQ(messages_, std::vector<std::string>{UiText(UiTextId::kDone)});
     const std::string open = FileName(Movie(0)), other = FileName(Movie(1));
     ASSERT_EQ(hidden.count(open), 1u);
     ASSERT_EQ(hidden.count(other), 1u);
@@ -469,8 +476,8 @@ TEST_F(TaskEndToEndTest, InAFolderTheFilesGoToTheTrashAndAFailureIsReportedByNam
         return !ec;
     };
     fileOps_ = ops;
-    auto w = StartViewer(2);
-    ASSERT_EQ(w->SourceKind(), 2);
+    auto w = StartViewer(kSourceFolder);
+    ASSERT_EQ(w->CurrentSourceKind(), kSourceFolder);
     ASSERT_TRUE(WaitStarted(*w, 0));
     EXPECT_TRUE(w->Button(ID_SAVE_JOINED)->isEnabled());
     EXPECT_TRUE(w->Button(ID_EXPORT_CSV)->isEnabled());
@@ -481,7 +488,7 @@ TEST_F(TaskEndToEndTest, InAFolderTheFilesGoToTheTrashAndAFailureIsReportedByNam
     w->OnCommand(ID_DELETE_FILES);
     ASSERT_TRUE(WaitTaskEnd(*w));
     ASSERT_EQ(messages_.size(), 1u) << "the failure, and no completion message";
-    EXPECT_EQ(messages_[0].rfind(UiText(94), 0), 0u);
+    EXPECT_EQ(messages_[0].rfind(UiText(UiTextId::kDeleteFailed), 0), 0u);
     EXPECT_NE(messages_[0].find(TaskTextOf(TaskText::kNotDeleted)), std::string::npos);
     EXPECT_NE(messages_[0].find(FileName(BackupMovie(1))), std::string::npos);
     EXPECT_EQ(messages_[0].find(FileName(BackupMovie(0))), std::string::npos);
@@ -542,7 +549,7 @@ TEST_F(TaskEndToEndTest, TheGpxFileOfAGroupWithANoFixStretchHasTwoSegments) {
     ChooseMenuItemSoon(ID_EXPORT_GPX_GROUP);
     w->OnRecordingContextMenu(0, at.x(), at.y());
     ASSERT_TRUE(WaitTaskEnd(*w));
-    EXPECT_EQ(messages_, std::vector<std::string>{UiText(44)});
+    EXPECT_EQ(messages_, std::vector<std::string>{UiText(UiTextId::kDone)});
     const std::string gpx = out_ + "/" + FileName(Movie(0)).substr(0, 26) + ".gpx";
     const GpxCheck c = CheckGpx(gpx);
     ASSERT_TRUE(c.valid) << c.problem;

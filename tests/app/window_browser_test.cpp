@@ -50,7 +50,7 @@ TEST_F(BrowserWindowTest, TheStartUpCardFillsTheTreeAndTheListAndSelectsTheFirst
     ASSERT_GT(w->Browser()->RowCount(), 0);
     EXPECT_GE(Groups(*w).size(), 2u);
     EXPECT_EQ(w->Browser()->CurrentIndex(), 0);
-    EXPECT_EQ(w->Browser()->SourceKind(), 1);
+    EXPECT_EQ(w->Browser()->CurrentSourceKind(), kSourceDrive);
     // The buttons follow the list: the first of several rows is current.
     EXPECT_TRUE(w->Button(ID_OPEN_SOURCE)->isEnabled());
     EXPECT_EQ(w->Button(ID_PLAY_NEXT)->isEnabled(), w->Browser()->RowCount() > 1);
@@ -99,17 +99,17 @@ TEST_F(BrowserWindowTest, TheSourceDialogChangesTheSource) {
     ASSERT_TRUE(w->CsvAllowed());
 
     // A folder without recordings: no CSV export.
-    next = {2, MakeFolder("empty")};
+    next = {kSourceFolder, MakeFolder("empty")};
     w->OnCommand(ID_OPEN_SOURCE);
-    EXPECT_EQ(w->SourceKind(), 2);
+    EXPECT_EQ(w->CurrentSourceKind(), kSourceFolder);
     EXPECT_FALSE(w->CsvAllowed());
     EXPECT_FALSE(w->Button(ID_EXPORT_CSV)->isEnabled());
 
     // A folder of recordings: shown, with the CSV export as for a card.
-    next = {2, folder + "/"};
+    next = {kSourceFolder, folder + "/"};
     w->OnCommand(ID_OPEN_SOURCE);
     EXPECT_EQ(w->SourcePath(), folder);
-    EXPECT_EQ(w->SourceKind(), 2);
+    EXPECT_EQ(w->CurrentSourceKind(), kSourceFolder);
     ASSERT_FALSE(w->Browser()->Catalogue().Tree().Roots().empty());
     EXPECT_EQ(w->Browser()->Catalogue().Tree().Roots().front()->text, "backup");
     EXPECT_TRUE(w->CsvAllowed());
@@ -118,20 +118,20 @@ TEST_F(BrowserWindowTest, TheSourceDialogChangesTheSource) {
     // Cancel, a path that does not exist, a file that is not a recording: the source stays.
     next = {};
     w->OnCommand(ID_OPEN_SOURCE);
-    next = {2, Dir() + "/gone"};
+    next = {kSourceFolder, Dir() + "/gone"};
     w->OnCommand(ID_OPEN_SOURCE);
     EXPECT_TRUE(shown_.empty());
-    next = {3, Dir() + "/notes.txt"};
+    next = {kSourceFile, Dir() + "/notes.txt"};
     w->OnCommand(ID_OPEN_SOURCE);
     ASSERT_EQ(shown_.size(), 1u);
-    EXPECT_EQ(shown_[0].first, UiText(96));
+    EXPECT_EQ(shown_[0].first, UiText(UiTextId::kMovieOpenFailed));
     EXPECT_EQ(shown_[0].second, "ERROR");
     EXPECT_EQ(w->SourcePath(), folder);
 
     // Back to the card: CSV export again.
-    next = {1, card};
+    next = {kSourceDrive, card};
     w->OnCommand(ID_OPEN_SOURCE);
-    EXPECT_EQ(w->SourceKind(), 1);
+    EXPECT_EQ(w->CurrentSourceKind(), kSourceDrive);
     EXPECT_TRUE(w->CsvAllowed());
 }
 

@@ -120,8 +120,11 @@ TEST_F(EscapeTest, EscapeClosesEveryDialogAsItsCancelWould) {
              EXPECT_TRUE(w.UpdateDialog()->isHidden());
          }},
         {"message dialog", false,
-         [&](CquorvaDlg& w) { messageAnswer = ShowMessage(&w, UiText(90), UiText(104), 1); }, modal,
-         [&](CquorvaDlg&) { EXPECT_EQ(messageAnswer, IDCANCEL); }},
+         [&](CquorvaDlg& w) {
+             messageAnswer = ShowMessage(&w, UiText(UiTextId::kFileExistsOverwrite),
+                                         UiText(UiTextId::kConfirm), 1);
+         },
+         modal, [&](CquorvaDlg&) { EXPECT_EQ(messageAnswer, IDCANCEL); }},
         {"source dialog", false, [](CquorvaDlg& w) { w.OnCommand(ID_OPEN_SOURCE); }, modal,
          [&](CquorvaDlg& w) {
              EXPECT_EQ(w.SourcePath(), sourceBefore) << "the source stays";
@@ -214,14 +217,16 @@ TEST_F(EscapeTest, EnterIsTheDefaultActionOfTheJoinAndTheMessageButNeverDeletes)
     join.Arm();
     w->OnCommand(ID_SAVE_JOINED);
     EXPECT_THAT(results, ::testing::ElementsAre(CFileSelectDlg::kOk));
-    EXPECT_THAT(foldersAsked, ::testing::ElementsAre(UiText(100)));
+    EXPECT_THAT(foldersAsked, ::testing::ElementsAre(UiText(UiTextId::kChooseBackupFolder)));
 
     // A question: Enter answers OK.
     KeyAtDialog ok;
     ok.key = Qt::Key_Return;
     ok.find = [] { return QApplication::activeModalWidget(); };
     ok.Arm();
-    EXPECT_EQ(ShowMessage(w.get(), UiText(90), UiText(104), 1), IDOK);
+    EXPECT_EQ(
+        ShowMessage(w.get(), UiText(UiTextId::kFileExistsOverwrite), UiText(UiTextId::kConfirm), 1),
+        IDOK);
     w->SetRoad(nullptr);
 }
 

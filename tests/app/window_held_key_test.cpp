@@ -112,7 +112,7 @@ TEST_F(HeldKeyTest, KeysPressedWhileARecordingOpensAreCarriedOutWhenItIsReady) {
         MainWindowOptions options;
         options.commandLineSource = MakeSource("first", "240518");
         const std::string second = MakeSource("second", "240601");
-        options.sourceDialog = [second](QWidget*) { return SourceChoice{2, second}; };
+        options.sourceDialog = [second](QWidget*) { return SourceChoice{kSourceFolder, second}; };
         auto w = StartWindow(std::move(options));
         PlaybackController& road = w->OwnRoad()->Controller();
         if (row.playsByItself) {

@@ -32,8 +32,8 @@
 #include "browser/filer_container_dlg.h"
 #include "browser/source_open_dlg.h"
 #include "map/map_scheme.h"
+#include "online/core/update_rules.h"
 #include "online/update_dialog.h"
-#include "online/update_rules.h"
 #include "settings/settings_dlg.h"
 #include "skin/logo_dlg.h"
 #include "skin/msg_dlg.h"
@@ -197,7 +197,8 @@ TEST_P(LanguageWalkTest, EveryTextIsInTheChosenLanguage) {
                        [&] { w->OnCommand(command); });
         reopened(opens);
     }
-    CollectWhileUp("message", [&] { ShowMessage(w.get(), UiText(96), "ERROR", 1); });
+    CollectWhileUp("message",
+                   [&] { ShowMessage(w.get(), UiText(UiTextId::kMovieOpenFailed), "ERROR", 1); });
     {
         CUpdateDialog notice;
         notice.SetNoticeText(BuildUpdateNotice(
@@ -252,8 +253,9 @@ TEST_P(LanguageWalkTest, EveryTextIsInTheChosenLanguage) {
             for (auto it = word.globalMatch(ja); it.hasNext();)
                 japaneseWords.insert(it.next().captured());
         for (int i = 0; i < kUsedUiTexts; ++i) {
-            const QString ja = QString::fromStdString(UiTextIn(kJapaneseSlot, i));
-            const QString en = QString::fromStdString(UiTextIn(kEnglishSlot, i));
+            const auto id = static_cast<UiTextId>(i);
+            const QString ja = QString::fromStdString(UiTextIn(kJapaneseSlot, id));
+            const QString en = QString::fromStdString(UiTextIn(kEnglishSlot, id));
             if (en != ja) english.insert(en);
             for (auto it = word.globalMatch(ja); it.hasNext();)
                 japaneseWords.insert(it.next().captured());

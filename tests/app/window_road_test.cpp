@@ -85,7 +85,7 @@ TEST_F(WindowRoadTest, PlaybackKeysReachTheRoadWhereverTheKeyboardIs) {
 
 TEST_F(WindowRoadTest, AFolderSourceOpensOnItsFirstGroup) {
     auto w = StartOn(MakeFolderSource());
-    ASSERT_EQ(w->SourceKind(), 2);
+    ASSERT_EQ(w->CurrentSourceKind(), kSourceFolder);
     const GroupNode* root = w->Browser()->Catalogue().Tree().Roots().front().get();
     ASSERT_GE(root->children.size(), 2u);
     const GroupNode* first = root->children.front().get();
@@ -208,7 +208,7 @@ TEST_F(WindowRoadTest, ASourceChangeResetsTheViewAndOpensTheNewSourceAsTheComman
         EXPECT_EQ(w.Info()->State().position, -1);
         EXPECT_EQ(w.Info()->State().g[0], -5.0);
         EXPECT_EQ(w.SeekSlider()->RangeMax(), 0);
-        return SourceChoice{2, card + "/"};
+        return SourceChoice{kSourceFolder, card + "/"};
     };
     ownRoad_ = true;
     auto w = MakeWindow(std::move(options));
@@ -229,7 +229,7 @@ TEST_F(WindowRoadTest, ASourceChangeResetsTheViewAndOpensTheNewSourceAsTheComman
     // The new source, as the command line would have opened it: a card, its first group
     // selected, its first recording chosen and opening.
     EXPECT_EQ(w->SourcePath(), card);
-    EXPECT_EQ(w->SourceKind(), 1);
+    EXPECT_EQ(w->CurrentSourceKind(), kSourceDrive);
     const GroupNode* node = w->Browser()->Catalogue().SelectedNode();
     ASSERT_NE(node, nullptr);
     EXPECT_TRUE(node->isGroup);

@@ -18,8 +18,8 @@
 #include "browser/file_list_ctrl.h"
 #include "loopback_http_server.h"
 #include "map/map_dlg_wrap.h"
+#include "online/core/update_rules.h"
 #include "online/update_dialog.h"
-#include "online/update_rules.h"
 #include "player/preview_window.h"
 #include "recordings/recording_name.h"
 #include "settings/settings_dlg.h"
@@ -208,8 +208,7 @@ TEST_F(ToolsWindowTest, NoUpdateServerNoRequest) {
     auto w = StartWindow(std::move(options));
     QTest::qWait(300);
     EXPECT_EQ(server.Requests(), 0);
-    ASSERT_NE(w->MapController(), nullptr);
-    EXPECT_FALSE(w->MapController()->Checker().UpdateStarted());
+    EXPECT_FALSE(w->Updates().Started());
 }
 
 }  // namespace

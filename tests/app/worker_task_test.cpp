@@ -9,45 +9,15 @@
 
 #include "app/once_sequence.h"
 #include "app/worker_task.h"
+#include "message_recorder.h"
 
 namespace quorva {
 namespace {
 
-// Receives the messages posted from the task thread.
-class Inbox : public AppMessageTarget {
-  public:
-    struct Message {
-        uint32_t id;
-        uintptr_t w;
-        intptr_t l;
-    };
-    void PostAppMessage(uint32_t id, uintptr_t w, intptr_t l) override {
-        std::lock_guard lock(mutex_);
-        messages_.push_back({id, w, l});
-        changed_.notify_all();
-    }
-    // Waits (without a deadline) until a message with the id arrived.
-    Message WaitFor(uint32_t id) {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            for (const Message& m : messages_)
-                if (m.id == id) return m;
-            changed_.wait(lock);
-        }
-    }
-    std::vector<Message> All() {
-        std::lock_guard lock(mutex_);
-        return messages_;
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<Message> messages_;
-};
+using test::MessageRecorder;
 
 TEST(WorkerTask, RunsToTheEndWithProgressAndSuccess) {
-    Inbox inbox;
+    MessageRecorder inbox;
     WorkerTask task(&inbox);
     ASSERT_TRUE(task.Start([](TaskControl& c) -> intptr_t {
         for (int i = 1; i <= 4; ++i)
@@ -55,8 +25,9 @@ TEST(WorkerTask, RunsToTheEndWithProgressAndSuccess) {
         c.SetSucceeded();
         return 7;
     }));
-    const Inbox::Message done = inbox.WaitFor(WM_APP_TASK_DONE);
-    EXPECT_EQ(done.l, 7);
+    const auto done = inbox.WaitFor(WM_APP_TASK_DONE);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->lParam, 7);
     EXPECT_FALSE(task.Busy());  // cleared by the task before it posted its end
     EXPECT_TRUE(task.HasThread());
     EXPECT_TRUE(task.Finish());
@@ -66,8 +37,8 @@ TEST(WorkerTask, RunsToTheEndWithProgressAndSuccess) {
     std::vector<uintptr_t> done_counts;
     for (const auto& m : inbox.All())
         if (m.id == WM_APP_PROGRESS) {
-            done_counts.push_back(m.w);
-            EXPECT_EQ(m.l, 4);
+            done_counts.push_back(m.wParam);
+            EXPECT_EQ(m.lParam, 4);
         }
     EXPECT_EQ(done_counts, (std::vector<uintptr_t>{1, 2, 3, 4}));
     // The end message comes last.
@@ -75,7 +46,7 @@ TEST(WorkerTask, RunsToTheEndWithProgressAndSuccess) {
 }
 
 TEST(WorkerTask, FinishCancelsARunningTaskWithoutSuccess) {
-    Inbox inbox;
+    MessageRecorder inbox;
     WorkerTask task(&inbox);
     std::atomic<bool> running{false};
     std::atomic<int> steps{0};
@@ -95,24 +66,24 @@ TEST(WorkerTask, FinishCancelsARunningTaskWithoutSuccess) {
     EXPECT_FALSE(task.HasThread());
     EXPECT_GT(steps.load(), 0);
     // The end message was still posted, and a new task may start.
-    inbox.WaitFor(WM_APP_TASK_DONE);
+    ASSERT_TRUE(inbox.WaitFor(WM_APP_TASK_DONE));
     EXPECT_TRUE(task.Start([](TaskControl&) -> intptr_t { return 1; }));
     task.Finish();
 }
 
 TEST(WorkerTask, ACancelAfterCompletionStillReportsTheSuccess) {
-    Inbox inbox;
+    MessageRecorder inbox;
     WorkerTask task(&inbox);
     ASSERT_TRUE(task.Start([](TaskControl& c) -> intptr_t {
         c.SetSucceeded();
         return 0;
     }));
-    inbox.WaitFor(WM_APP_TASK_DONE);
+    ASSERT_TRUE(inbox.WaitFor(WM_APP_TASK_DONE));
     EXPECT_TRUE(task.Finish());
 }
 
 TEST(WorkerTask, TheDeleteTaskEndsWithItsOwnMessageAndTheBusyFlagFeedsRoutines) {
-    Inbox inbox;
+    MessageRecorder inbox;
     WorkerTask task(&inbox);
     const std::atomic<bool>* flag = nullptr;
     ASSERT_TRUE(task.Start(
@@ -121,8 +92,9 @@ TEST(WorkerTask, TheDeleteTaskEndsWithItsOwnMessageAndTheBusyFlagFeedsRoutines) 
             return flag->load() ? 3 : -1;
         },
         WM_APP_DELETE_DONE));
-    const Inbox::Message done = inbox.WaitFor(WM_APP_DELETE_DONE);
-    EXPECT_EQ(done.l, 3);
+    const auto done = inbox.WaitFor(WM_APP_DELETE_DONE);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->lParam, 3);
     task.Finish();
     for (const auto& m : inbox.All())
         EXPECT_NE(m.id, static_cast<uint32_t>(WM_APP_TASK_DONE));
@@ -130,7 +102,7 @@ TEST(WorkerTask, TheDeleteTaskEndsWithItsOwnMessageAndTheBusyFlagFeedsRoutines) 
 }
 
 TEST(WorkerTask, TheDestructorJoinsARunningTask) {
-    Inbox inbox;
+    MessageRecorder inbox;
     std::atomic<bool> left{false};
     {
         WorkerTask task(&inbox);
@@ -156,12 +128,12 @@ TEST(WorkerTask, ProgressPercent) {
 }
 
 TEST(WorkerTask, HugeProgressCountsKeepTheirRatio) {
-    Inbox inbox;
+    MessageRecorder inbox;
     TaskControl control(&inbox);
     control.Progress(UINT64_MAX / 2, UINT64_MAX);
     const auto m = inbox.All().front();
-    EXPECT_GT(m.l, 0);
-    EXPECT_EQ(ProgressPercent(m.w, m.l), 49);
+    EXPECT_GT(m.lParam, 0);
+    EXPECT_EQ(ProgressPercent(m.wParam, m.lParam), 49);
 }
 
 TEST(OnceSequence, RunsItsStepsInOrderOnce) {

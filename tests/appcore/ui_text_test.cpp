@@ -23,14 +23,19 @@ std::vector<std::string> FormatSpecifiers(const std::string& text) {
     return found;
 }
 
+// The entry of a slot by its number in the table, for walks over the whole table.
+const std::string& At(int slot, int index) {
+    return UiTextIn(slot, static_cast<UiTextId>(index));
+}
+
 size_t Count(const std::string& text, char c) {
     return static_cast<size_t>(std::count(text.begin(), text.end(), c));
 }
 
 TEST(UiTextTest, EveryEnglishTextPairsWithItsJapaneseText) {
     for (int i = 0; i < kUsedUiTexts; ++i) {
-        const std::string& ja = UiTextIn(kJapaneseSlot, i);
-        const std::string& en = UiTextIn(kEnglishSlot, i);
+        const std::string& ja = At(kJapaneseSlot, i);
+        const std::string& en = At(kEnglishSlot, i);
         ASSERT_FALSE(ja.empty()) << i;
         EXPECT_FALSE(en.empty()) << i;
         EXPECT_EQ(FormatSpecifiers(en), FormatSpecifiers(ja)) << i << ": " << en;
@@ -41,61 +46,63 @@ TEST(UiTextTest, EveryEnglishTextPairsWithItsJapaneseText) {
     }
     for (int slot : {kJapaneseSlot, kEnglishSlot}) {
         for (int i = kUsedUiTexts; i < kUiTextCount; ++i)
-            EXPECT_EQ(UiTextIn(slot, i), "") << slot << " " << i;
-        EXPECT_EQ(UiTextIn(slot, -1), "");
-        EXPECT_EQ(UiTextIn(slot, kUiTextCount), "");
+            EXPECT_EQ(At(slot, i), "") << slot << " " << i;
+        EXPECT_EQ(At(slot, -1), "");
+        EXPECT_EQ(At(slot, kUiTextCount), "");
     }
-    EXPECT_EQ(UiTextIn(2, 0), "");
-    EXPECT_EQ(UiTextIn(-1, 0), "");
+    EXPECT_EQ(UiTextIn(2, UiTextId::kClose), "");
+    EXPECT_EQ(UiTextIn(-1, UiTextId::kClose), "");
     // The counter's one "%d"; the version and copyright lines' one "%s".
-    EXPECT_EQ(FormatSpecifiers(UiTextIn(kEnglishSlot, 33)), std::vector<std::string>{"%d"});
-    for (int i : {kUiVersionLine, kUiCopyrightLine})
+    EXPECT_EQ(FormatSpecifiers(UiTextIn(kEnglishSlot, UiTextId::kFileCount)),
+              std::vector<std::string>{"%d"});
+    for (UiTextId i : {UiTextId::kVersionLine, UiTextId::kCopyrightLine})
         EXPECT_EQ(FormatSpecifiers(UiTextIn(kJapaneseSlot, i)), std::vector<std::string>{"%s"});
 }
 
 TEST(UiTextTest, TheValueTakesThePlaceOfTheFirstPlaceholder) {
     ChooseLanguageSlotFor("en_US.UTF-8");
-    EXPECT_EQ(UiTextWith(kUiVersionLine, "1.2.3"), "version 1.2.3");
-    EXPECT_EQ(UiTextWith(kUiVersionLine, "%s%d"), "version %s%d") << "never formatted";
-    EXPECT_EQ(UiTextWith(kUiOk, "!"), "OK!") << "no placeholder: added at the end";
+    EXPECT_EQ(UiTextWith(UiTextId::kVersionLine, "1.2.3"), "version 1.2.3");
+    EXPECT_EQ(UiTextWith(UiTextId::kVersionLine, "%s%d"), "version %s%d") << "never formatted";
+    EXPECT_EQ(UiTextWith(UiTextId::kOk, "!"), "OK!") << "no placeholder: added at the end";
     ChooseLanguageSlotFor("ja_JP.UTF-8");
-    EXPECT_EQ(UiTextWith(kUiVersionLine, "1.2.3"), "バージョン 1.2.3");
+    EXPECT_EQ(UiTextWith(UiTextId::kVersionLine, "1.2.3"), "バージョン 1.2.3");
 }
 
 TEST(UiTextTest, TextsAreReadThroughTheChosenSlot) {
     ChooseLanguageSlotFor("ja_JP.UTF-8");
-    EXPECT_EQ(UiText(12), "再生");
-    EXPECT_EQ(UiText(173), "拡大モードです\n\n拡大したい場所を\nクリックしてください");
+    EXPECT_EQ(UiText(UiTextId::kPlay), "再生");
+    EXPECT_EQ(UiText(UiTextId::kZoomModeHint),
+              "拡大モードです\n\n拡大したい場所を\nクリックしてください");
     ChooseLanguageSlotFor("en_GB.UTF-8");
-    EXPECT_EQ(UiText(12), "Play");
-    EXPECT_EQ(UiText(33), "%d files");
-    EXPECT_EQ(UiText(-1), "");
-    EXPECT_EQ(UiText(260), "");
+    EXPECT_EQ(UiText(UiTextId::kPlay), "Play");
+    EXPECT_EQ(UiText(UiTextId::kFileCount), "%d files");
+    EXPECT_EQ(UiText(static_cast<UiTextId>(-1)), "");
+    EXPECT_EQ(UiText(static_cast<UiTextId>(kUiTextCount)), "");
 }
 
 TEST(UiTextTest, JapaneseTextsStandAsQuoted) {
-    const std::pair<int, const char*> cases[] = {
-        {0, "閉じる"},
-        {33, "%d個"},
-        {65, "ドライブサポート　急加速"},
-        {94, "動画ファイルの削除に失敗しました。"},
-        {103, "表示数が1500を超えています。1500項目表示します。"},
-        {105,
+    const std::pair<UiTextId, const char*> cases[] = {
+        {UiTextId::kClose, "閉じる"},
+        {UiTextId::kFileCount, "%d個"},
+        {UiTextId::kSupportSuddenStart, "ドライブサポート　急加速"},
+        {UiTextId::kDeleteFailed, "動画ファイルの削除に失敗しました。"},
+        {UiTextId::kTooManyItems, "表示数が1500を超えています。1500項目表示します。"},
+        {UiTextId::kNewVersionNotice,
          "新しいバージョンのソフトを利用できます。\r\nダウンロードする場合は下記URLをクリックしてく"
          "ださい。"},
-        {112, "メイリオ"},
-        {160, "常時"},
-        {163, "マニュアル"},
-        {164, "衝撃"},
-        {165, "常時タイムラプス"},
-        {166, "駐車"},
-        {167, "駐車衝撃"},
-        {168, "駐車タイムラプス"},
-        {172, "ファイルサムネイル非表示"},
-        {173, "拡大モードです\n\n拡大したい場所を\nクリックしてください"},
+        {UiTextId::kFontFamily, "メイリオ"},
+        {UiTextId::kTriggerContinuous, "常時"},
+        {UiTextId::kTriggerManual, "マニュアル"},
+        {UiTextId::kTriggerImpact, "衝撃"},
+        {UiTextId::kTriggerContinuousTimeLapse, "常時タイムラプス"},
+        {UiTextId::kTriggerParking, "駐車"},
+        {UiTextId::kTriggerParkingImpact, "駐車衝撃"},
+        {UiTextId::kTriggerParkingTimeLapse, "駐車タイムラプス"},
+        {UiTextId::kHideThumbnails, "ファイルサムネイル非表示"},
+        {UiTextId::kZoomModeHint, "拡大モードです\n\n拡大したい場所を\nクリックしてください"},
     };
-    for (const auto& [index, text] : cases)
-        EXPECT_EQ(UiTextIn(kJapaneseSlot, index), text) << index;
+    for (const auto& [id, text] : cases)
+        EXPECT_EQ(UiTextIn(kJapaneseSlot, id), text) << UiTextIndex(id);
 }
 
 TEST(UiTextTest, JapaneseLocalesChooseSlotZeroAndAllOthersSlotOne) {

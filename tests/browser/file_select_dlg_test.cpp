@@ -65,13 +65,13 @@ TEST_P(FileSelectDialogTest, ControlsInPlaceForEachMode) {
     EXPECT_EQ(dlg.List()->columnWidth(1), S(120));
     EXPECT_EQ(dlg.TotalStatic()->geometry(), QRect(w - S(160), h - S(70), S(140), S(20)));
     EXPECT_EQ(dlg.OkButton()->geometry(), QRect(w - S(130), h - S(40), S(120), S(30)));
-    EXPECT_EQ(dlg.windowTitle().toStdString(), UiText(43));
-    EXPECT_EQ(dlg.OkButton()->text().toStdString(), UiText(43));
-    EXPECT_EQ(dlg.ShowAllButton()->text().toStdString(), UiText(52));
-    EXPECT_EQ(dlg.SelectAllShownButton()->text().toStdString(), UiText(51));
+    EXPECT_EQ(dlg.windowTitle().toStdString(), UiText(UiTextId::kDeleteDialogTitle));
+    EXPECT_EQ(dlg.OkButton()->text().toStdString(), UiText(UiTextId::kDeleteDialogTitle));
+    EXPECT_EQ(dlg.ShowAllButton()->text().toStdString(), UiText(UiTextId::kShowAllFiles));
+    EXPECT_EQ(dlg.SelectAllShownButton()->text().toStdString(), UiText(UiTextId::kSelectAllShown));
     EXPECT_FALSE(dlg.ShowAllButton()->isHidden());
-    EXPECT_EQ(dlg.List()->headerItem()->text(0).toStdString(), UiText(46));
-    EXPECT_EQ(dlg.List()->headerItem()->text(1).toStdString(), UiText(47));
+    EXPECT_EQ(dlg.List()->headerItem()->text(0).toStdString(), UiText(UiTextId::kFileName));
+    EXPECT_EQ(dlg.List()->headerItem()->text(1).toStdString(), UiText(UiTextId::kFileSize));
     EXPECT_EQ(dlg.List()->RowCount(), 3);
     EXPECT_EQ(dlg.List()->topLevelItem(0)->text(0),
               QStringLiteral("A___-240131-083010-100001M.MOV"));
@@ -80,8 +80,8 @@ TEST_P(FileSelectDialogTest, ControlsInPlaceForEachMode) {
     EXPECT_FALSE(dlg.OkButton()->isEnabled());
 
     dlg.Prepare(FileSelectMode::kJoin, Recordings(3, 10), {});
-    EXPECT_EQ(dlg.windowTitle().toStdString(), UiText(40));
-    EXPECT_EQ(dlg.OkButton()->text().toStdString(), UiText(41));
+    EXPECT_EQ(dlg.windowTitle().toStdString(), UiText(UiTextId::kJoinDialogTitle));
+    EXPECT_EQ(dlg.OkButton()->text().toStdString(), UiText(UiTextId::kJoinDialogNext));
     EXPECT_TRUE(dlg.ShowAllButton()->isHidden());
 }
 
@@ -117,7 +117,7 @@ TEST(FileSelectDialog, OkRefusesTooBigAndTooManyAndAcceptsTheBlock) {
     dlg.ClickRow(1);
     EXPECT_EQ(dlg.TotalStatic()->text(), QStringLiteral("1100 MB"));
     QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
-    EXPECT_EQ(shown, std::vector<std::string>{UiText(138)});
+    EXPECT_EQ(shown, std::vector<std::string>{UiText(UiTextId::kMovieTooLarge)});
     EXPECT_TRUE(dlg.Result().empty());
     EXPECT_EQ(dlg.result(), 0) << "the dialog stays";
 
@@ -125,7 +125,7 @@ TEST(FileSelectDialog, OkRefusesTooBigAndTooManyAndAcceptsTheBlock) {
     dlg.ClickSelectAllShown();
     EXPECT_TRUE(dlg.SelectAllShownButton()->GetCheck());
     dlg.Confirm();
-    EXPECT_EQ(shown.back(), UiText(140));
+    EXPECT_EQ(shown.back(), UiText(UiTextId::kChooseFewerFiles));
 
     // Back to 99: OK closes the modal dialog with the ticked entries.
     dlg.ClickRow(99);

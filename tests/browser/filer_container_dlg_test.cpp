@@ -14,6 +14,7 @@
 #include "browser/folder_tree_ctrl.h"
 #include "browser_fixture.h"
 #include "gui_fixture.h"
+#include "message_recorder_widget.h"
 #include "platform/qt/app_message_event.h"
 #include "skin/skin_check_button.h"
 
@@ -153,61 +154,46 @@ class SourceWatchTest : public ::testing::Test {
 
 TEST_F(SourceWatchTest, RemovingTheSourcePostsSourceRemovedOnce) {
     test::MakeCard(dir / "backup");
-    test::MessageRecorder owner;
+    test::MessageRecorderWidget owner;
     CFilerContainerDlg browser(nullptr, NoDrives(), std::chrono::milliseconds(5));
     browser.SetMessageTarget(&owner);
     browser.LoadSource(dir / "backup", kSourceFolder);
     EXPECT_EQ(browser.Watcher().WatchedPath(), dir / "backup");
-    EXPECT_FALSE(test::WaitFor([&] { return !owner.ids.empty(); }, 100)) << "still there";
+    EXPECT_FALSE(test::WaitFor([&] { return !owner.Ids().empty(); }, 100)) << "still there";
 
     std::filesystem::remove_all(dir / "backup");
-    ASSERT_TRUE(test::WaitFor([&] { return !owner.ids.empty(); }));
-    EXPECT_EQ(owner.ids, (std::vector<uint32_t>{WM_APP_SOURCE_REMOVED}));
+    ASSERT_TRUE(test::WaitFor([&] { return !owner.Ids().empty(); }));
+    EXPECT_EQ(owner.Ids(), (std::vector<uint32_t>{WM_APP_SOURCE_REMOVED}));
     EXPECT_TRUE(browser.Watcher().Vanished());
     EXPECT_EQ(browser.Watcher().WatchedPath(), "");
     test::WaitFor([] { return false; }, 100);
-    EXPECT_EQ(owner.ids.size(), 1u) << "reported once";
+    EXPECT_EQ(owner.Ids().size(), 1u) << "reported once";
 }
-
-// A main window stand-in that records the application messages it receives.
-class OwnerWidget : public QWidget {
-  public:
-    std::vector<uint32_t> ids;
-
-  protected:
-    bool event(QEvent* event) override {
-        if (event->type() == AppMessageEvent::EventType()) {
-            ids.push_back(static_cast<AppMessageEvent*>(event)->id());
-            return true;
-        }
-        return QWidget::event(event);
-    }
-};
 
 TEST_F(SourceWatchTest, TheMessageGoesToTheParentByDefault) {
     test::MakeCard(dir / "card");
-    OwnerWidget owner;
+    test::MessageRecorderWidget owner;
     auto* browser = new CFilerContainerDlg(&owner, NoDrives(), std::chrono::milliseconds(5));
     EXPECT_EQ(browser->MessageTarget(), &owner);
     browser->LoadSource(dir / "card", kSourceDrive);
     std::filesystem::remove_all(dir / "card");
-    ASSERT_TRUE(test::WaitFor([&] { return !owner.ids.empty(); }));
-    EXPECT_EQ(owner.ids, (std::vector<uint32_t>{WM_APP_SOURCE_REMOVED}));
+    ASSERT_TRUE(test::WaitFor([&] { return !owner.Ids().empty(); }));
+    EXPECT_EQ(owner.Ids(), (std::vector<uint32_t>{WM_APP_SOURCE_REMOVED}));
 }
 
 TEST_F(SourceWatchTest, ANewSourceIsWatchedInsteadOfTheOld) {
     test::MakeCard(dir / "one");
     test::MakeCard(dir / "two");
-    test::MessageRecorder owner;
+    test::MessageRecorderWidget owner;
     CFilerContainerDlg browser(nullptr, NoDrives(), std::chrono::milliseconds(5));
     browser.SetMessageTarget(&owner);
     browser.LoadSource(dir / "one", kSourceFolder);
     browser.LoadSource(dir / "two", kSourceFolder);
     std::filesystem::remove_all(dir / "one");
-    EXPECT_FALSE(test::WaitFor([&] { return !owner.ids.empty(); }, 150));
+    EXPECT_FALSE(test::WaitFor([&] { return !owner.Ids().empty(); }, 150));
     browser.ClearSource();
     std::filesystem::remove_all(dir / "two");
-    EXPECT_FALSE(test::WaitFor([&] { return !owner.ids.empty(); }, 150)) << "nothing watched";
+    EXPECT_FALSE(test::WaitFor([&] { return !owner.Ids().empty(); }, 150)) << "nothing watched";
 }
 
 }  // namespace

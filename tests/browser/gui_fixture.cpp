@@ -21,14 +21,6 @@ ScaleScope::~ScaleScope() {
     SetUiScaleFactors(1.0, 1.0);
 }
 
-bool MessageRecorder::event(QEvent* event) {
-    if (event->type() == AppMessageEvent::EventType()) {
-        ids.push_back(static_cast<AppMessageEvent*>(event)->id());
-        return true;
-    }
-    return QObject::event(event);
-}
-
 QImage Render(QWidget& widget) {
     QImage image(widget.size(), QImage::Format_ARGB32);
     image.fill(Qt::transparent);

@@ -26,15 +26,6 @@ class ScaleScope {
     ~ScaleScope();
 };
 
-// Records the ids of the application messages posted to it.
-class MessageRecorder : public QObject {
-  public:
-    std::vector<uint32_t> ids;
-
-  protected:
-    bool event(QEvent* event) override;
-};
-
 // The widget with its children rendered into an image.
 QImage Render(QWidget& widget);
 // Whether a pixel inside the rectangle is within tolerance of the colour.

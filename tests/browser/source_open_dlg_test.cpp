@@ -45,7 +45,7 @@ TEST_P(SourceDialogTest, OpensOnTheStoredRowWithItsControlsInPlace) {
     WriteSetting("SOURCE", "SELECT", "FOLDER");
     WriteSetting("SOURCE", "FOLDER", "/home/user/backup");
     CSourceOpenDlg dlg(nullptr, std::vector<std::string>{});
-    EXPECT_EQ(dlg.windowTitle(), QString::fromStdString(UiText(132)));
+    EXPECT_EQ(dlg.windowTitle(), QString::fromStdString(UiText(UiTextId::kSourceTitle)));
     EXPECT_EQ(dlg.size(), QSize(S(540), S(250)));
     // The row buttons sit 3 s lower, so that label and mark line up with the edits' text.
     EXPECT_EQ(dlg.RowButton(kSourceRowDrive)->geometry(),
@@ -56,9 +56,11 @@ TEST_P(SourceDialogTest, OpensOnTheStoredRowWithItsControlsInPlace) {
     EXPECT_EQ(dlg.FolderEdit()->geometry(), QRect(S(150), S(100), S(300), S(26)));
     EXPECT_EQ(dlg.FileButton()->geometry(), QRect(S(470), S(150), S(40), S(26)));
     EXPECT_EQ(dlg.OkButton()->geometry(), QRect(S(410), S(200), S(100), S(26)));
-    EXPECT_EQ(dlg.RowButton(kSourceRowDrive)->text().toStdString(), UiText(133));
-    EXPECT_EQ(dlg.RowButton(kSourceRowFolder)->text().toStdString(), UiText(131));
-    EXPECT_EQ(dlg.RowButton(kSourceRowFile)->text().toStdString(), UiText(130));
+    EXPECT_EQ(dlg.RowButton(kSourceRowDrive)->text().toStdString(),
+              UiText(UiTextId::kSourceSdCard));
+    EXPECT_EQ(dlg.RowButton(kSourceRowFolder)->text().toStdString(),
+              UiText(UiTextId::kSourceFolder));
+    EXPECT_EQ(dlg.RowButton(kSourceRowFile)->text().toStdString(), UiText(UiTextId::kSourceFile));
     ASSERT_NE(dlg.CloseButton(), nullptr);
 
     EXPECT_EQ(Checked(dlg), (std::vector<int>{kSourceRowFolder}));
@@ -70,7 +72,7 @@ TEST_P(SourceDialogTest, OpensOnTheStoredRowWithItsControlsInPlace) {
     Click(dlg.RowButton(kSourceRowDrive));
     EXPECT_EQ(Checked(dlg), (std::vector<int>{kSourceRowDrive}));
     EXPECT_FALSE(dlg.OkButton()->isEnabled());
-    EXPECT_EQ(dlg.Kind(), 1);
+    EXPECT_EQ(dlg.Kind(), kSourceDrive);
 }
 
 TEST_P(SourceDialogTest, TheLastDriveIsSelectedAndChoosingOneSelectsTheCardRow) {
@@ -104,9 +106,9 @@ TEST_P(SourceDialogTest, AMovieThatIsNotARecordingIsRefusedWithAMessage) {
     test::MessageAnswerer answerer;
     Click(dlg.FileButton());
     EXPECT_TRUE(answerer.Seen());
-    EXPECT_EQ(answerer.Text().toStdString(), UiText(96));
-    EXPECT_EQ(asked, QString::fromStdString(UiText(kUiMovieFiles) + "(*.mov);;" +
-                                            UiText(kUiAllFiles) + "(*.*)"));
+    EXPECT_EQ(answerer.Text().toStdString(), UiText(UiTextId::kMovieOpenFailed));
+    EXPECT_EQ(asked, QString::fromStdString(UiText(UiTextId::kMovieFiles) + "(*.mov);;" +
+                                            UiText(UiTextId::kAllFiles) + "(*.*)"));
     EXPECT_EQ(dlg.FileEdit()->text().toStdString(), kept);
     EXPECT_EQ(Checked(dlg), (std::vector<int>{kSourceRowDrive}));
 
@@ -115,7 +117,7 @@ TEST_P(SourceDialogTest, AMovieThatIsNotARecordingIsRefusedWithAMessage) {
     Click(dlg.FileButton());
     EXPECT_EQ(dlg.FileEdit()->text().toStdString(), chosen);
     EXPECT_EQ(Checked(dlg), (std::vector<int>{kSourceRowFile}));
-    EXPECT_EQ(dlg.Kind(), 3);
+    EXPECT_EQ(dlg.Kind(), kSourceFile);
     EXPECT_EQ(dlg.Path(), chosen);
 }
 
@@ -133,13 +135,13 @@ TEST_P(SourceDialogTest, OkWithTheFolderRowStoresTheFolder) {
     });
     dlg.show();
     Click(dlg.FolderButton());
-    EXPECT_EQ(title.toStdString(), UiText(102));
+    EXPECT_EQ(title.toStdString(), UiText(UiTextId::kChooseMovieFolder));
     EXPECT_EQ(start.toStdString(), dir.str()) << "starts at the stored folder";
     EXPECT_EQ(dlg.FolderEdit()->text().toStdString(), folder);
     EXPECT_EQ(Checked(dlg), (std::vector<int>{kSourceRowFolder}));
     Click(dlg.OkButton());
     EXPECT_EQ(dlg.result(), 1);
-    EXPECT_EQ(dlg.Kind(), 2);
+    EXPECT_EQ(dlg.Kind(), kSourceFolder);
     EXPECT_EQ(dlg.Path(), folder);
     EXPECT_EQ(ReadSetting("SOURCE", "SELECT"), "FOLDER");
     EXPECT_EQ(ReadSetting("SOURCE", "FOLDER"), folder);
@@ -171,7 +173,7 @@ TEST_P(SourceDialogTest, EscapeCancelsAndEnterIsOk) {
     QTest::keyClick(dlg.DriveList(), Qt::Key_Return);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), 1);
-    EXPECT_EQ(dlg.Kind(), 1);
+    EXPECT_EQ(dlg.Kind(), kSourceDrive);
     EXPECT_EQ(ReadSetting("SOURCE", "SELECT"), "SD");
 }
 

@@ -19,10 +19,10 @@ TEST(SourceSelectionRules, StoredSelectChoosesTheRow) {
         {"", kSourceRowDrive},   {"folder", kSourceRowDrive},  {"DVD", kSourceRowDrive}};
     for (const auto& [select, row] : cases)
         EXPECT_EQ(RowForStoredSelect(select), row) << select;
-    EXPECT_EQ(SourceKindOfRow(kSourceRowDrive), 1);
-    EXPECT_EQ(SourceKindOfRow(kSourceRowFolder), 2);
-    EXPECT_EQ(SourceKindOfRow(kSourceRowFile), 3);
-    EXPECT_EQ(SourceKindOfRow(39003), 0);
+    EXPECT_EQ(SourceKindOfRow(kSourceRowDrive), kSourceDrive);
+    EXPECT_EQ(SourceKindOfRow(kSourceRowFolder), kSourceFolder);
+    EXPECT_EQ(SourceKindOfRow(kSourceRowFile), kSourceFile);
+    EXPECT_EQ(SourceKindOfRow(39003), kSourceNone);
 }
 
 TEST_F(SourceSelectionTest, WithoutDrivesTheCardRowKeepsOkDisabled) {
@@ -35,7 +35,7 @@ TEST_F(SourceSelectionTest, WithoutDrivesTheCardRowKeepsOkDisabled) {
     EXPECT_EQ(sel.FolderPath(), "/media/backup");
     EXPECT_TRUE(sel.OkEnabled());
     sel.SelectRow(kSourceRowDrive);
-    EXPECT_EQ(sel.Kind(), 1);
+    EXPECT_EQ(sel.Kind(), kSourceDrive);
     EXPECT_FALSE(sel.OkEnabled());
     EXPECT_FALSE(sel.Commit());
     EXPECT_EQ(ReadSetting("SOURCE", "SELECT"), "FOLDER") << "nothing written";
@@ -74,7 +74,7 @@ TEST_F(SourceSelectionTest, CommitWritesTheChosenRowOnly) {
     sel.SetDrives({"/media/a", "/media/b"});
     sel.Load();
     sel.ChooseFolder("/home/user/backup");
-    EXPECT_EQ(sel.Kind(), 2);
+    EXPECT_EQ(sel.Kind(), kSourceFolder);
     EXPECT_EQ(sel.ChosenPath(), "/home/user/backup");
     ASSERT_TRUE(sel.Commit());
     EXPECT_EQ(ReadSetting("SOURCE", "SELECT"), "FOLDER");

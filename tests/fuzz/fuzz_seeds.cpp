@@ -86,8 +86,22 @@ int main(int argc, char** argv) {
     small.wideAfterFtyp = true;
     put("fuzz_box_reader", test::MakeMovie(small));
     test::MovieRecipe two = small;
-    two.tracks = {test::TrackRecipe{true, 640, 360, 5, 30, 1, 3, 2},
-                  test::TrackRecipe{false, 0, 0, 7, 48000, 1024, 2, 0}};
+    two.tracks = {test::TrackRecipe{.video = true,
+                                    .width = 640,
+                                    .height = 360,
+                                    .frames = 5,
+                                    .timescale = 30,
+                                    .delta = 1,
+                                    .sampleBytes = 3,
+                                    .syncEvery = 2},
+                  test::TrackRecipe{.video = false,
+                                    .width = 0,
+                                    .height = 0,
+                                    .frames = 7,
+                                    .timescale = 48000,
+                                    .delta = 1024,
+                                    .sampleBytes = 2,
+                                    .syncEvery = 0}};
     put("fuzz_box_reader", test::MakeMovie(two));
     Bytes cut = test::MakeMovie(small);
     cut.resize(cut.size() / 2);
@@ -186,10 +200,8 @@ int main(int argc, char** argv) {
     });
     movie("fuzz_telemetry_blackvue",
           [&](const std::string& m) { return tw::AddBlackVue(m, trip, true, false); });
-    movie("fuzz_telemetry_movie",
-          [&](const std::string& m) { return tw::AddGpmf(m, trip, true); });
-    movie("fuzz_telemetry_movie",
-          [&](const std::string& m) { return tw::AddCamm(m, trip, true); });
+    movie("fuzz_telemetry_movie", [&](const std::string& m) { return tw::AddGpmf(m, trip, true); });
+    movie("fuzz_telemetry_movie", [&](const std::string& m) { return tw::AddCamm(m, trip, true); });
     movie("fuzz_telemetry_movie",
           [&](const std::string& m) { return tw::AddNmeaTextTrack(m, trip, false); });
     movie("fuzz_telemetry_movie", [&](const std::string& m) {

@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "loopback_http_server.h"
+#include "map/core/tile_image_type.h"
 #include "map/map_tile_source.h"
 #include "map/mbtiles_reader.h"
-#include "map/tile_image_type.h"
 #include "mbtiles_fixture.h"
 #include "page_driver.h"
 

@@ -12,11 +12,12 @@
 
 #include "appcore/app_messages.h"
 #include "loopback_http_server.h"
+#include "map/core/map_track_source.h"
 #include "map/map_dlg.h"
 #include "map/map_dlg_wrap.h"
 #include "map/map_tile_source.h"
-#include "map/map_track_source.h"
 #include "mbtiles_fixture.h"
+#include "message_recorder.h"
 #include "page_driver.h"
 
 namespace quorva {
@@ -27,24 +28,7 @@ using test::LoopbackHttpServer;
 using test::Spin;
 using test::WaitFor;
 
-class Messages : public AppMessageTarget {
-  public:
-    struct Posted {
-        uint32_t id;
-        uintptr_t wParam;
-        intptr_t lParam;
-    };
-    std::vector<Posted> posted;
-    void PostAppMessage(uint32_t id, uintptr_t wParam, intptr_t lParam) override {
-        posted.push_back({id, wParam, lParam});
-    }
-    int Count(uint32_t id) const {
-        int n = 0;
-        for (const Posted& p : posted)
-            n += p.id == id;
-        return n;
-    }
-};
+using test::MessageRecorder;
 
 class Tracks : public MapTrackSource {
   public:
@@ -100,7 +84,7 @@ struct MapRig {
     }
 
     Tracks tracks;
-    Messages messages;
+    MessageRecorder messages;
     QWidget parent;
     CMapDlgWrap controller;
 };
@@ -151,8 +135,8 @@ TEST(MapController, OnlineWithATileServerOffWithoutAndBackAgain) {
     ASSERT_TRUE(WaitFor([&] { return rig.Run("cplist.markers.length").toInt() == 1; }, 3000));
     rig.Run("cplist.markers[0].marker.fire('click')");
     ASSERT_TRUE(WaitFor([&] { return rig.messages.Count(WM_APP_MAP_SEEK) == 1; }, 3000));
-    EXPECT_EQ(rig.messages.posted.back().lParam, 1234);
-    EXPECT_EQ(rig.messages.posted.back().wParam, 0u);
+    EXPECT_EQ(rig.messages.All().back().lParam, 1234);
+    EXPECT_EQ(rig.messages.All().back().wParam, 0u);
 
     // The server goes: the controller answers offline, the page tears its map down.
     const quint16 port = server.Port();
@@ -234,18 +218,18 @@ TEST(MapController, NothingIsAskedWhileTheMapIsOff) {
 TEST(MapController, SwitchOffAnswersZeroAndKeepsThePageReady) {
     Tracks tracks;
     CMapDlgWrap controller(&tracks, MapTileSettings{});
-    Messages messages;
+    MessageRecorder messages;
     controller.CreateMapWindow(nullptr, &messages);
     controller.JS2C_OnInitHtml();
     ASSERT_EQ(messages.Count(WM_APP_MAP_READY), 1);
-    EXPECT_EQ(messages.posted[0].wParam, 0u);
-    EXPECT_EQ(messages.posted[0].lParam, 0);
+    EXPECT_EQ(messages.All()[0].wParam, 0u);
+    EXPECT_EQ(messages.All()[0].lParam, 0);
     EXPECT_EQ(controller.JS2C_ConnectTest(), 0);
     EXPECT_TRUE(controller.PageReady());
 
     controller.JS2C_OnClickCrashPoint(0, 1, 1234, 1, 35.0, 139.0, 0.0, 0.0);
-    EXPECT_EQ(messages.posted.back().id, WM_APP_MAP_SEEK);
-    EXPECT_EQ(messages.posted.back().lParam, 1234);
+    EXPECT_EQ(messages.All().back().id, WM_APP_MAP_SEEK);
+    EXPECT_EQ(messages.All().back().lParam, 1234);
 
     // Play states reach the window's status field.
     controller.SetPlayState(kMapPaused);

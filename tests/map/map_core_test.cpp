@@ -3,14 +3,14 @@
 // attribution as text, the tile pictures the page is given, and the map as root.
 #include <gtest/gtest.h>
 
-#include "map/attribution_text.h"
-#include "map/fixed_text.h"
-#include "map/json_holder.h"
-#include "map/map_engine_rule.h"
-#include "map/map_scripts.h"
-#include "map/map_track_source.h"
-#include "map/tile_image_type.h"
-#include "map/track_array.h"
+#include "map/core/attribution_text.h"
+#include "map/core/fixed_text.h"
+#include "map/core/json_holder.h"
+#include "map/core/map_engine_rule.h"
+#include "map/core/map_scripts.h"
+#include "map/core/map_track_source.h"
+#include "map/core/tile_image_type.h"
+#include "map/core/track_array.h"
 
 namespace quorva {
 namespace {

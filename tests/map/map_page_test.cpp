@@ -152,13 +152,13 @@ TEST_F(MapPage, LoadsWithTheMapLibraryAndTilesFromTheScheme) {
 TEST_F(MapPage, ItsOwnTextsAreInTheChosenLanguage) {
     EXPECT_EQ(Run("document.documentElement.lang").toString(),
               LanguageSlot() == kJapaneseSlot ? "ja" : "en");
-    EXPECT_EQ(Run("document.title").toString().toStdString(), UiText(151));
+    EXPECT_EQ(Run("document.title").toString().toStdString(), UiText(UiTextId::kMap));
     EXPECT_EQ(
         Run("document.querySelector('.leaflet-control-zoom-in').title").toString().toStdString(),
-        UiText(kUiMapZoomIn));
+        UiText(UiTextId::kMapZoomIn));
     EXPECT_EQ(
         Run("document.querySelector('.leaflet-control-zoom-out').title").toString().toStdString(),
-        UiText(kUiMapZoomOut));
+        UiText(UiTextId::kMapZoomOut));
 }
 
 TEST_F(MapPage, SplitsTheTrackAtGaps) {

@@ -172,7 +172,7 @@ std::vector<Box> Inside(const Bytes& b, const Box& box) {
     return Boxes(b, box.start + 8, box.start + box.size);
 }
 
-bool ApplyPatch(const std::string& path, Patch patch, std::string* error) {
+bool ApplyPatch(const std::string& path, Patch patch, std::string* why) {
     if (patch == Patch::kNone) return true;
     if (patch == Patch::kCutInHalf) {
         std::error_code ec;
@@ -191,7 +191,7 @@ bool ApplyPatch(const std::string& path, Patch patch, std::string* error) {
         while (i < top.size() && top[i].type != "mdat")
             ++i;
         if (i >= top.size() || top[i - 1].size != 8) {
-            if (error) *error = "no room for a 64-bit media data header";
+            if (why) *why = "no room for a 64-bit media data header";
             return false;
         }
         const uint64_t size = top[i].size + 8;
@@ -263,12 +263,12 @@ std::string PeerMoviePath(const std::string& name) {
     return PeerMovieFolder() + "/" + name;
 }
 
-bool MakePeerMovies(const std::string& folder, std::string* error) {
+bool MakePeerMovies(const std::string& folder, std::string* why) {
     std::error_code ec;
     fs::remove_all(folder, ec);
     fs::create_directories(folder, ec);
     if (ec) {
-        if (error) *error = "cannot make " + folder;
+        if (why) *why = "cannot make " + folder;
         return false;
     }
     for (const PeerMovie& m : PeerMovieTable()) {
@@ -276,8 +276,8 @@ bool MakePeerMovies(const std::string& folder, std::string* error) {
         std::string command = "ffmpeg -nostdin -v error -y " + m.make;
         command = Replace(command, "{OUT}", Quote(out));
         command = Replace(command, "{SRC}", Quote(folder + "/" + m.from));
-        if (!RunCommand(command + " 2>&1") || !ApplyPatch(out, m.patch, error)) {
-            if (error && error->empty()) *error = "cannot make " + m.name + ": " + command;
+        if (!RunCommand(command + " 2>&1") || !ApplyPatch(out, m.patch, why)) {
+            if (why && why->empty()) *why = "cannot make " + m.name + ": " + command;
             return false;
         }
     }
@@ -291,9 +291,9 @@ bool HoldsPeerMovies(const std::string& folder) {
     return std::getline(in, stamp) && stamp == TableStamp();
 }
 
-bool EnsurePeerMovies(std::string* error) {
+bool EnsurePeerMovies(std::string* why) {
     const std::string folder = PeerMovieFolder();
-    return HoldsPeerMovies(folder) || MakePeerMovies(folder, error);
+    return HoldsPeerMovies(folder) || MakePeerMovies(folder, why);
 }
 
 bool RunCommand(const std::string& command, std::string* output) {
@@ -342,10 +342,10 @@ double Rate(const std::string& fraction) {
 }
 
 bool DecodeFrames(const std::string& movie, const std::vector<int64_t>& numbers, PeerFrames& out,
-                  std::string* error) {
+                  std::string* why) {
     const auto facts = ProbeVideo(movie);
     if (!facts.count("width") || !facts.count("height")) {
-        if (error) *error = "ffprobe cannot read " + movie;
+        if (why) *why = "ffprobe cannot read " + movie;
         return false;
     }
     out.width = std::stoi(facts.at("width"));
@@ -366,7 +366,7 @@ bool DecodeFrames(const std::string& movie, const std::vector<int64_t>& numbers,
     fs::remove(raw, ec);
     const size_t each = static_cast<size_t>(out.width) * out.height * 4;
     if (!read || each == 0 || all.size() % each != 0) {
-        if (error) *error = "ffmpeg cannot decode the frames of " + movie;
+        if (why) *why = "ffmpeg cannot decode the frames of " + movie;
         return false;
     }
     // The frames come in decoding order of their numbers; those past the end are missing.

@@ -37,11 +37,11 @@ std::string PeerMovieFolder();
 std::string PeerMoviePath(const std::string& name);
 
 // Makes every movie of the table in folder (emptied first), then writes its stamp file.
-bool MakePeerMovies(const std::string& folder, std::string* error);
+bool MakePeerMovies(const std::string& folder, std::string* why);
 // Whether the folder's stamp file says it holds the movies of this table.
 bool HoldsPeerMovies(const std::string& folder);
 // Makes them in PeerMovieFolder() unless it holds them already (a test run by hand).
-bool EnsurePeerMovies(std::string* error);
+bool EnsurePeerMovies(std::string* why);
 
 // Runs a shell command; its standard output in output. True when it exited with 0.
 bool RunCommand(const std::string& command, std::string* output = nullptr);
@@ -61,7 +61,7 @@ struct PeerFrames {
     std::map<int64_t, std::vector<uint8_t>> pictures;
 };
 bool DecodeFrames(const std::string& movie, const std::vector<int64_t>& numbers, PeerFrames& out,
-                  std::string* error);
+                  std::string* why);
 
 // How long ffmpeg shows the movie: from its first frame's start to its last frame's end.
 double ShownSeconds(const std::string& movie);

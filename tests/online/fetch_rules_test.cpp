@@ -1,7 +1,7 @@
 // The text fetch's marker rule and the probe's address, without the network.
 #include <gtest/gtest.h>
 
-#include "online/fetch_rules.h"
+#include "online/core/fetch_rules.h"
 
 namespace quorva {
 namespace {

@@ -21,11 +21,13 @@
 #include "appcore/app_messages.h"
 #include "appcore/viewer_version.h"
 #include "loopback_http_server.h"
-#include "online/fetch_rules.h"
+#include "message_recorder.h"
+#include "online/core/fetch_rules.h"
+#include "online/core/update_rules.h"
+#include "online/core/version_text.h"
 #include "online/inet_connection_async.h"
+#include "online/update_check.h"
 #include "online/update_dialog.h"
-#include "online/update_rules.h"
-#include "online/version_text.h"
 
 namespace quorva {
 namespace {
@@ -146,18 +148,12 @@ TEST(HostileUpdateServer, TheNoticeShowsTheServersTextAsText) {
         LoopbackHttpServer server;
         ASSERT_TRUE(server.Start());
         server.SetRoute(kPath, 200, c.body);
-        CInetConnectionAsync connection;
-        struct Log : AppMessageTarget {
-            std::atomic<int> notices{0};
-            void PostAppMessage(uint32_t id, uintptr_t, intptr_t) override {
-                notices += id == WM_APP_UPDATE_AVAILABLE;
-            }
-        } window;
-        ASSERT_TRUE(
-            connection.StartUpdateCheck(UpdateInputs{}, server.BaseUrl().toStdString(), &window));
-        ASSERT_TRUE(Serve([&] { return connection.UpdateFinished(); }));
-        ASSERT_EQ(window.notices.load(), 1) << c.shown;
-        const std::string notice = connection.NoticeText();
+        UpdateCheck check;
+        test::MessageRecorder window;
+        ASSERT_TRUE(check.Start(UpdateInputs{}, server.BaseUrl().toStdString(), &window));
+        ASSERT_TRUE(Serve([&] { return check.Finished(); }));
+        ASSERT_EQ(window.Count(WM_APP_UPDATE_AVAILABLE), 1) << c.shown;
+        const std::string notice = check.NoticeText();
         EXPECT_EQ(notice,
                   BuildUpdateNotice({{UpdateItemKind::kViewer, ViewerForm(kViewerVersion), c.shown,
                                       server.BaseUrl().toStdString() +
@@ -191,15 +187,12 @@ TEST(HostileUpdateServer, ClosingDuringAnyOfThemEndsAtOnce) {
         LoopbackHttpServer server;
         ASSERT_TRUE(server.Start());
         h.serve(server);
-        auto connection = std::make_unique<CInetConnectionAsync>();
-        struct Quiet : AppMessageTarget {
-            void PostAppMessage(uint32_t, uintptr_t, intptr_t) override {}
-        } window;
-        ASSERT_TRUE(
-            connection->StartUpdateCheck(UpdateInputs{}, server.BaseUrl().toStdString(), &window));
+        auto check = std::make_unique<UpdateCheck>();
+        test::MessageRecorder window;
+        ASSERT_TRUE(check->Start(UpdateInputs{}, server.BaseUrl().toStdString(), &window));
         ASSERT_TRUE(Serve([&] { return server.Requests() >= 1; })) << h.what;
         Serve([] { return false; }, 100);  // the answer under way
-        auto stopped = std::async(std::launch::async, [&] { connection->Stop(); });
+        auto stopped = std::async(std::launch::async, [&] { check->Stop(); });
         const bool ended = Serve(
             [&] {
                 return stopped.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
@@ -208,7 +201,7 @@ TEST(HostileUpdateServer, ClosingDuringAnyOfThemEndsAtOnce) {
         if (!ended) server.Stop();
         stopped.wait();
         EXPECT_TRUE(ended) << h.what << ": closing waited for the server";
-        EXPECT_TRUE(connection->UpdateFinished()) << h.what;
+        EXPECT_TRUE(check->Finished()) << h.what;
     }
 }
 

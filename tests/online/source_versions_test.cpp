@@ -7,8 +7,8 @@
 #include <string>
 
 #include "../recordings/card_fixture.h"
-#include "online/source_versions.h"
-#include "online/update_rules.h"
+#include "online/core/source_versions.h"
+#include "online/core/update_rules.h"
 #include "recordings/recording_name.h"
 
 namespace quorva {

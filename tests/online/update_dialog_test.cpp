@@ -13,8 +13,8 @@
 
 #include "appcore/ui_scale.h"
 #include "appcore/ui_text.h"
+#include "online/core/update_rules.h"
 #include "online/update_dialog.h"
-#include "online/update_rules.h"
 
 namespace quorva {
 namespace {
@@ -65,10 +65,10 @@ TEST(UpdateDialog, LooksAsItShould) {
     dialog.show();
     EXPECT_EQ(dialog.size(), QSize(640, 480));
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());  // cannot be resized
-    EXPECT_EQ(dialog.windowTitle(), QString::fromStdString(UiText(106)));
+    EXPECT_EQ(dialog.windowTitle(), QString::fromStdString(UiText(UiTextId::kUpdates)));
     EXPECT_EQ(dialog.LinkControl()->geometry(), QRect(10, 30, 620, 400));
     EXPECT_EQ(dialog.CloseButton2()->geometry(), QRect(530, 440, 100, 30));
-    EXPECT_EQ(dialog.CloseButton2()->text(), QString::fromStdString(UiText(0)));
+    EXPECT_EQ(dialog.CloseButton2()->text(), QString::fromStdString(UiText(UiTextId::kClose)));
     const QImage picture = dialog.grab().toImage();
     EXPECT_EQ(picture.pixelColor(5, 100), QColor(Qt::white));  // the text area
     EXPECT_NE(picture.pixelColor(5, 470), QColor(Qt::white));  // the button band

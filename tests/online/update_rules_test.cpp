@@ -10,8 +10,8 @@
 
 #include "appcore/text_bytes.h"
 #include "appcore/ui_text.h"
-#include "online/update_rules.h"
-#include "online/version_text.h"
+#include "online/core/update_rules.h"
+#include "online/core/version_text.h"
 
 namespace quorva {
 namespace {
@@ -210,9 +210,12 @@ std::string Format(const char* format, const std::vector<std::string>& args) {
     return buffer;
 }
 
-std::vector<std::string> BlockArgs(int name, const char* current, const char* offered,
+std::vector<std::string> BlockArgs(UiTextId name, const char* current, const char* offered,
                                    const std::string& page) {
-    return {UiText(name), UiText(107), current, UiText(109), offered, page, page};
+    return {UiText(name), UiText(UiTextId::kCurrentVersion),
+            current,      UiText(UiTextId::kNewVersion),
+            offered,      page,
+            page};
 }
 
 TEST(UpdateNotice, FormatsOfOneTwoAndThreeItems) {
@@ -223,11 +226,11 @@ TEST(UpdateNotice, FormatsOfOneTwoAndThreeItems) {
     const UpdateItem firmware{UpdateItemKind::kFirmware, "1.2.3", "1.3.0", fw};
     const UpdateItem viewer{UpdateItemKind::kViewer, "1.0.0", "1.1.0", vw};
     const UpdateItem gpsData{UpdateItemKind::kGpsData, "24/04/01", "24/05/01", gps};
-    const auto one = BlockArgs(110, "1.0.0", "1.1.0", vw);
-    const auto two = BlockArgs(108, "1.2.3", "1.3.0", fw);
-    const auto three = BlockArgs(111, "24/04/01", "24/05/01", gps);
+    const auto one = BlockArgs(UiTextId::kViewer, "1.0.0", "1.1.0", vw);
+    const auto two = BlockArgs(UiTextId::kDriveRecorder, "1.2.3", "1.3.0", fw);
+    const auto three = BlockArgs(UiTextId::kGpsData, "24/04/01", "24/05/01", gps);
     auto args = [](std::vector<std::vector<std::string>> blocks) {
-        std::vector<std::string> all{UiText(105)};
+        std::vector<std::string> all{UiText(UiTextId::kNewVersionNotice)};
         for (const auto& b : blocks)
             all.insert(all.end(), b.begin(), b.end());
         return all;
@@ -251,9 +254,11 @@ TEST(UpdateNotice, FormatsOfOneTwoAndThreeItems) {
 
     // The texts of the table (language slot 0), the arrow between three spaces each side.
     const std::string text = BuildUpdateNotice({viewer});
-    EXPECT_EQ(text.substr(0, UiText(105).size()), UiText(105));
-    EXPECT_NE(UiText(105).find("\r\n"), std::string::npos);
-    EXPECT_NE(text.find(UiText(107) + "1.0.0   \xE2\x86\x92   " + UiText(109) + "1.1.0"),
+    EXPECT_EQ(text.substr(0, UiText(UiTextId::kNewVersionNotice).size()),
+              UiText(UiTextId::kNewVersionNotice));
+    EXPECT_NE(UiText(UiTextId::kNewVersionNotice).find("\r\n"), std::string::npos);
+    EXPECT_NE(text.find(UiText(UiTextId::kCurrentVersion) + "1.0.0   \xE2\x86\x92   " +
+                        UiText(UiTextId::kNewVersion) + "1.1.0"),
               std::string::npos);
 }
 

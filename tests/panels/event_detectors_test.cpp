@@ -1,4 +1,4 @@
-#include "panels/event_detectors.h"
+#include "panels/core/event_detectors.h"
 
 #include <gtest/gtest.h>
 

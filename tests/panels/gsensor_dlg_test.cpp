@@ -9,14 +9,14 @@
 #include <utility>
 #include <vector>
 
-#include "message_recorder.h"
+#include "message_recorder_widget.h"
 #include "panel_fixture.h"
 
 namespace quorva {
 namespace {
 
 using test::DriveDataFixture;
-using test::MessageRecorder;
+using test::MessageRecorderWidget;
 using test::PostedMessage;
 
 // At s = 1 a width of 1042 leaves a 1000 px plot; 250 frames are 4 px apart.
@@ -70,7 +70,7 @@ class GSensorDlgTest : public ::testing::Test {
 
     std::mutex slotLock;
     DriveDataFixture drive;
-    MessageRecorder parent;
+    MessageRecorderWidget parent;
     CGSensorDlg graph;
 };
 

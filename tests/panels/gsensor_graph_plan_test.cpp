@@ -1,4 +1,4 @@
-#include "panels/gsensor_graph_plan.h"
+#include "panels/core/gsensor_graph_plan.h"
 
 #include <gtest/gtest.h>
 

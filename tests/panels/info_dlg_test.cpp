@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "appcore/ui_text.h"
-#include "message_recorder.h"
+#include "message_recorder_widget.h"
 #include "skin/skin_button.h"
 
 namespace quorva {
 namespace {
 
-using test::MessageRecorder;
+using test::MessageRecorderWidget;
 using test::PostedMessage;
 
 constexpr int kWidth = 655;
@@ -76,7 +76,7 @@ class CInfoDlgTest : public ::testing::Test {
         panel.SetStatusLetter('R');
     }
 
-    MessageRecorder parent;
+    MessageRecorderWidget parent;
     CInfoDlg panel;
     InfoPanelBoxes boxes;
 };
@@ -208,7 +208,7 @@ TEST_F(CInfoDlgTest, ParkingTraceShowsTheVoltageInsteadOfTheSpeed) {
 TEST_F(CInfoDlgTest, RateTextAppearsOnlyWhenSet) {
     Fill();
     EXPECT_EQ(PixelsNear(panel.Render(), boxes.rate, kWhite, 60), 0);
-    panel.SetRateText(UiText(58));
+    panel.SetRateText(UiText(UiTextId::kSpeedX2));
     EXPECT_GT(PixelsNear(panel.Render(), boxes.rate, kWhite), 30);
 }
 
@@ -221,7 +221,7 @@ TEST_F(CInfoDlgTest, ClockOffsetShowsBetweenTheDateAndTheRateUntilReset) {
     const Colour light{0xb8, 0xbe, 0xc6};
     EXPECT_EQ(PixelsNear(panel.Render(), gap, light, 30), 0);
     panel.SetClockOffset("+3:00");
-    panel.SetRateText(UiText(58));
+    panel.SetRateText(UiText(UiTextId::kSpeedX2));
     EXPECT_EQ(panel.State().clockOffset, "+3:00");
     const QImage shown = panel.Render();
     EXPECT_GT(PixelsNear(shown, gap, light, 30), 15);

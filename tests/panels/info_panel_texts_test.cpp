@@ -1,4 +1,4 @@
-#include "panels/info_panel_texts.h"
+#include "panels/core/info_panel_texts.h"
 
 #include <gtest/gtest.h>
 

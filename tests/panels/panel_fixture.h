@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "container/drive_data_samples.h"
-#include "panels/event_detectors.h"
+#include "panels/core/event_detectors.h"
 
 namespace quorva::test {
 

@@ -10,7 +10,7 @@
 
 #include "appcore/ui_text.h"
 #include "panel_fixture.h"
-#include "panels/event_detectors.h"
+#include "panels/core/event_detectors.h"
 #include "panels/gsensor_dlg.h"
 #include "panels/info_dlg.h"
 
@@ -73,7 +73,7 @@ bool RenderAt(double s, const QString& folder) {
     info.SetVoltage(125);
     info.SetResolutionCode(12);
     info.SetStatusLetter('R');
-    info.SetRateText(UiText(58));
+    info.SetRateText(UiText(UiTextId::kSpeedX2));
     info.SetToggleState(1, false);
     ok &= Save(info.grab().toImage(), QStringLiteral("%1/info_data_s%2.png").arg(folder, tag));
 

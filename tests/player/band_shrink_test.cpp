@@ -16,9 +16,9 @@ extern "C" {
 
 #include "corpus.h"
 #include "peer_movies.h"
+#include "player/core/plane_shrink.h"
 #include "player/ffmpeg_movie.h"
 #include "player/picture_render.h"
-#include "player/plane_shrink.h"
 #include "player_fixture.h"
 
 namespace quorva::testing {

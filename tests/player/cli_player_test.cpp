@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "player/snapshot_naming.h"
+#include "player/core/snapshot_naming.h"
 #include "player_fixture.h"
 
 namespace quorva::testing {

@@ -1,4 +1,4 @@
-#include "player/plane_shrink.h"
+#include "player/core/plane_shrink.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "player/decode_threads.h"
+#include "player/core/decode_threads.h"
 
 namespace quorva {
 namespace {

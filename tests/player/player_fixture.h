@@ -13,41 +13,12 @@
 #include "cardwriter/frame_stamp.h"
 #include "cardwriter/movie_writer.h"
 #include "container/drive_data_store.h"
+#include "message_recorder.h"
 #include "player/ffmpeg_player.h"
 #include "player/offscreen_video_output.h"
 #include "player/player_group.h"
 
 namespace quorva::testing {
-
-// Collects posted application messages (any thread).
-class MessageLog : public AppMessageTarget {
-  public:
-    void PostAppMessage(uint32_t id, uintptr_t wParam, intptr_t) override {
-        std::lock_guard lock(mutex_);
-        ids_.push_back(id);
-        params_.push_back(wParam);
-    }
-    int Count(uint32_t id) const {
-        std::lock_guard lock(mutex_);
-        int n = 0;
-        for (uint32_t i : ids_)
-            n += i == id;
-        return n;
-    }
-    // The wParam of each message with this id, in order.
-    std::vector<uintptr_t> Params(uint32_t id) const {
-        std::lock_guard lock(mutex_);
-        std::vector<uintptr_t> out;
-        for (size_t i = 0; i < ids_.size(); ++i)
-            if (ids_[i] == id) out.push_back(params_[i]);
-        return out;
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::vector<uint32_t> ids_;
-    std::vector<uintptr_t> params_;
-};
 
 class TempFolder {
   public:
@@ -74,7 +45,7 @@ struct TestPlayers {
     ~TestPlayers();
     PlayerGroup group;
     OffscreenVideoOutput outputs[2];
-    MessageLog messages[2];
+    test::MessageRecorder messages[2];
     PlayerSlot& slot(int i) { return group.slot[i]; }
     const PlayerOps& ops() { return FfmpegPlayerOps(); }
 };

@@ -17,7 +17,7 @@ class Preview : public ::testing::Test {
     }
     TempFolder folder;
     OffscreenVideoOutput output{{220, 124}};
-    MessageLog window;
+    test::MessageRecorder window;
 };
 
 TEST_F(Preview, ShowsThePictureOfAMovieWithSound) {

@@ -2,16 +2,16 @@
 // numbers and the presenter's timing decisions.
 #include <gtest/gtest.h>
 
-#include "player/audio_sync_queue.h"
-#include "player/frame_timeline.h"
-#include "player/frame_timing.h"
-#include "player/picture_placement.h"
-#include "player/playback_load.h"
-#include "player/position_numbers.h"
-#include "player/presenter_status.h"
-#include "player/preview_levels.h"
-#include "player/rate_table.h"
-#include "player/snapshot_naming.h"
+#include "player/core/audio_sync_queue.h"
+#include "player/core/frame_timeline.h"
+#include "player/core/frame_timing.h"
+#include "player/core/picture_placement.h"
+#include "player/core/playback_load.h"
+#include "player/core/position_numbers.h"
+#include "player/core/presenter_status.h"
+#include "player/core/preview_levels.h"
+#include "player/core/rate_table.h"
+#include "player/core/snapshot_naming.h"
 
 namespace quorva {
 namespace {

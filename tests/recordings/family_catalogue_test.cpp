@@ -68,7 +68,7 @@ void WriteNovatekCard(const TempFolder& dir) {
 TEST(FamilyCatalogueTest, NovatekCardOpensOnItsFirstTripWithBothCameras) {
     TempFolder dir;
     WriteNovatekCard(dir);
-    for (const int kind : {kSourceDrive, kSourceFolder}) {
+    for (const SourceKind kind : {kSourceDrive, kSourceFolder}) {
         SCOPED_TRACE(kind);
         SourceCatalogue catalogue(NoDrives());
         catalogue.ScanSource(dir / "card", kind);

@@ -268,32 +268,35 @@ TEST_F(RecordingNameTest, KindFilter) {
 TEST_F(RecordingNameTest, TriggerLabels) {
     ChooseLanguageSlotFor("ja_JP");
     const std::pair<const char*, std::string> cases[] = {
-        {"AG__", UiText(164)},
-        {"AGO_", UiText(164)},
-        {"AM__", UiText(163)},
-        {"A___", UiText(160)},
-        {"A_T_", UiText(168)},
+        {"AG__", UiText(UiTextId::kTriggerImpact)},
+        {"AGO_", UiText(UiTextId::kTriggerImpact)},
+        {"AM__", UiText(UiTextId::kTriggerManual)},
+        {"A___", UiText(UiTextId::kTriggerContinuous)},
+        {"A_T_", UiText(UiTextId::kTriggerParkingTimeLapse)},
         {"A_O_", ""},
         {"A_R_", ""},
-        {"PGT_", UiText(168) + "+" + UiText(164)},
-        {"P_T_", UiText(168)},
-        {"PG__", UiText(167)},
-        {"P___", UiText(166)},
+        {"PGT_",
+         UiText(UiTextId::kTriggerParkingTimeLapse) + "+" + UiText(UiTextId::kTriggerImpact)},
+        {"P_T_", UiText(UiTextId::kTriggerParkingTimeLapse)},
+        {"PG__", UiText(UiTextId::kTriggerParkingImpact)},
+        {"P___", UiText(UiTextId::kTriggerParking)},
         {"PM__", ""},
         {"PMT_", ""},
         {"P_O_", ""},
         {"PGR_", ""},
-        {"TG__", UiText(165) + "+" + UiText(164)},
-        {"TM__", UiText(165) + "+" + UiText(163)},
-        {"T___", UiText(165)},
-        {"T_T_", UiText(165)},
+        {"TG__",
+         UiText(UiTextId::kTriggerContinuousTimeLapse) + "+" + UiText(UiTextId::kTriggerImpact)},
+        {"TM__",
+         UiText(UiTextId::kTriggerContinuousTimeLapse) + "+" + UiText(UiTextId::kTriggerManual)},
+        {"T___", UiText(UiTextId::kTriggerContinuousTimeLapse)},
+        {"T_T_", UiText(UiTextId::kTriggerContinuousTimeLapse)},
         {"__T_", ""},
         {"_G__", ""},
     };
     for (const auto& [prefix, label] : cases)
         EXPECT_EQ(TriggerLabel(std::string("/x/") + prefix + "-240131-083015-000123M.MOV"), label)
             << prefix;
-    EXPECT_EQ(UiText(160), "常時");
+    EXPECT_EQ(UiText(UiTextId::kTriggerContinuous), "常時");
     EXPECT_EQ(TriggerLabel("A___-240131-083015-00012M.MOV"), "");  // 29 characters
     EXPECT_EQ(TriggerLabel(""), "");
 }

@@ -95,13 +95,13 @@ TEST(SourceWatcherPresenceTest, CardsMustStayMountedOtherSourcesMustExist) {
     // The root file system stands in for a mounted card.
     const auto isVolumeRoot = [](const std::string& p) { return p == "/"; };
     // A folder taken as a card is not a mount point: it only has to exist.
-    const auto folderCard = SourceWatcher::PresenceTestFor(1, dir.str(), isVolumeRoot);
+    const auto folderCard = SourceWatcher::PresenceTestFor(kSourceDrive, dir.str(), isVolumeRoot);
     EXPECT_TRUE(folderCard(dir.str()));
     EXPECT_FALSE(folderCard(dir / "missing"));
-    const auto file = SourceWatcher::PresenceTestFor(3, dir.str(), isVolumeRoot);
+    const auto file = SourceWatcher::PresenceTestFor(kSourceFile, dir.str(), isVolumeRoot);
     EXPECT_TRUE(file(dir.str()));
     // A mounted volume must still be mounted where it was.
-    const auto mounted = SourceWatcher::PresenceTestFor(1, "/", isVolumeRoot);
+    const auto mounted = SourceWatcher::PresenceTestFor(kSourceDrive, "/", isVolumeRoot);
     EXPECT_TRUE(mounted("/"));
     EXPECT_FALSE(mounted(dir.str()));  // a folder that is not a mount point
 }

@@ -219,30 +219,6 @@ void FakeTimers::Fire(int id) {
         it->second.due = now_ + it->second.interval;
 }
 
-// ---- FakeMessages ---------------------------------------------------------------------------
-
-void FakeMessages::PostAppMessage(uint32_t id, uintptr_t wParam, intptr_t lParam) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        queue_.push_back(Message{id, wParam, lParam});
-    }
-    posted_.notify_all();
-}
-
-bool FakeMessages::Wait(Message& out) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!posted_.wait_for(lock, std::chrono::seconds(5), [&] { return !queue_.empty(); }))
-        return false;
-    out = queue_.front();
-    queue_.pop_front();
-    return true;
-}
-
-size_t FakeMessages::Pending() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return queue_.size();
-}
-
 // ---- Recordings ---------------------------------------------------------------------------
 
 std::string RecordingPath(const std::string& folder, int number, char cls) {

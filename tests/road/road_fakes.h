@@ -34,6 +34,7 @@ class FakePlayers : public PlaybackPlayerGroup {
 
     // Script.
     std::map<std::string, int> openResults;  // by path; 1 when absent
+    std::string openError;                   // LastOpenError's answer
     int64_t duration = 1800;
     int position = 0;
     int videoHeight = 1080;
@@ -68,6 +69,7 @@ class FakePlayers : public PlaybackPlayerGroup {
     bool UsesLegacyPlayer(int) const override { return false; }
 
     int Open(const std::string& path) override;
+    std::string LastOpenError() const override { return openError; }
     int Close() override;
     int LoadData(const std::string& path) override;
     int ReleaseData() override;
@@ -126,7 +128,7 @@ class FakeWindow : public PlaybackView, public PlaybackPanels, public PlaybackBr
     std::vector<int> filtersToggled;
 
     // The view as it stands.
-    ShellButtonContext shell{true, false, 1};
+    ShellButtonContext shell{true, false, kSourceDrive};
     PlaybackButtonStates buttons;
     int buttonUpdates = 0;
     PlayFace face = PlayFace::kPlay;
@@ -293,26 +295,6 @@ class FakeTimers : public PlaybackTimers, public PlaybackClock {
     int64_t now_ = 0;
     int64_t slept_ = 0;
     uint64_t generation_ = 0;
-};
-
-// ---- Posted messages -------------------------------------------------------------------------
-
-class FakeMessages : public AppMessageTarget {
-  public:
-    struct Message {
-        uint32_t id;
-        uintptr_t wParam;
-        intptr_t lParam;
-    };
-    void PostAppMessage(uint32_t id, uintptr_t wParam, intptr_t lParam) override;
-    // Waits (up to 5 s) for the next message; false when none came.
-    bool Wait(Message& out);
-    size_t Pending();
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable posted_;
-    std::deque<Message> queue_;
 };
 
 // ---- The fixture's recordings ------------------------------------------------------------------

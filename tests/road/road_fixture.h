@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "message_recorder.h"
 #include "road_fakes.h"
 
 namespace quorva::test {
@@ -48,9 +49,9 @@ class RoadTest : public ::testing::Test {
         if (!road->Started()) Deliver();
     }
     void Deliver() {
-        FakeMessages::Message m{};
-        ASSERT_TRUE(messages.Wait(m)) << "no answer of the data reader";
-        road->HandleAppMessage(m.id, m.wParam, m.lParam);
+        const auto m = messages.Next();
+        ASSERT_TRUE(m) << "no answer of the data reader";
+        road->HandleAppMessage(m->id, m->wParam, m->lParam);
     }
     // The user selects a row; 500 ms later it opens; the player gets ready; the data come.
     void Open(int row) {
@@ -70,7 +71,7 @@ class RoadTest : public ::testing::Test {
     FakePlayers players;
     FakeWindow window{catalogue};
     FakeTimers timers;
-    FakeMessages messages;
+    MessageRecorder messages;
     EventDetectors detectors;
     PlaybackMap noMap;
     std::vector<std::tuple<std::string, std::string, std::string>> settings;

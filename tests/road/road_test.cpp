@@ -37,7 +37,7 @@ TEST_F(RoadTest, OpenWaitsForTheDelayThenStartsAtPositionZero) {
     EXPECT_EQ(window.seekPos, 0);
     EXPECT_EQ(window.resolutionCode, 12);
     EXPECT_EQ(window.graphRangeStep, 2);  // largest G 1.0
-    EXPECT_EQ(window.rateText, UiText(57));
+    EXPECT_EQ(window.rateText, UiText(UiTextId::kSpeedX1));
     EXPECT_TRUE(window.buttons.Enabled(ID_PLAY_PAUSE));
     EXPECT_EQ(players.Prefetched().front(), PathOf(1));
 }
@@ -156,7 +156,8 @@ TEST_F(RoadTest, FastThreeTimesFromNormalPlayback) {
             codes.push_back(players.RateCode(0));
         }
         EXPECT_EQ(codes, expected);
-        EXPECT_EQ(window.rateText, UiText(expected.back() == 4 ? 59 : 58));
+        EXPECT_EQ(window.rateText,
+                  UiText(expected.back() == 4 ? UiTextId::kSpeedX4 : UiTextId::kSpeedX2));
         EXPECT_FALSE(window.buttons.Enabled(ID_PLAY_FAST));
         // Pausing goes back to the normal rate.
         road->HandleCommand(ID_PLAY_PAUSE);
@@ -225,13 +226,25 @@ TEST_F(RoadTest, EndOfTheLastRecordingOfTheLastFolderWaitsAtItsStart) {
 }
 
 TEST_F(RoadTest, FailedOpenShowsItsMessageOnce) {
-    for (auto [result, text] : {std::pair{0, 96}, {2, 97}}) {
-        SCOPED_TRACE(result);
-        players.openResults[PathOf(1)] = result;
+    // An unreadable movie's reason follows the message on a second line; a recording too
+    // short to play needs none.
+    const struct {
+        int result;
+        const char* why;
+        std::string shown;
+    } cases[] = {
+        {0, "", UiText(UiTextId::kMovieOpenFailed)},
+        {0, "no video track", UiText(UiTextId::kMovieOpenFailed) + "\nno video track"},
+        {2, "the recording is too short", UiText(UiTextId::kRecordingTooShort)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        players.openResults[PathOf(1)] = c.result;
+        players.openError = c.why;
         window.messages.clear();
         road->OnRecordingSelected(1);
         timers.Advance(kOpenDelayMs);
-        EXPECT_EQ(window.messages, std::vector<std::string>{UiText(text)});
+        EXPECT_EQ(window.messages, std::vector<std::string>{c.shown});
         EXPECT_TRUE(road->OpenFailed());
         EXPECT_FALSE(road->Opening());
         EXPECT_FALSE(window.waitCursor);
@@ -278,10 +291,10 @@ TEST_F(RoadTest, LateDataOfAnEarlierRecordingIsDropped) {
     road->OnRecordingSelected(0);
     timers.Advance(kOpenDelayMs);
     road->OnPlayerReady();  // the reader of recording 0 runs
-    FakeMessages::Message late{};
-    ASSERT_TRUE(messages.Wait(late));
+    const auto late = messages.Next();
+    ASSERT_TRUE(late);
     road->OnRecordingSelected(1);  // the user moved on before its answer was handled
-    road->HandleAppMessage(late.id, late.wParam, late.lParam);
+    road->HandleAppMessage(late->id, late->wParam, late->lParam);
     EXPECT_FALSE(road->Started());
     EXPECT_TRUE(road->Opening());
     timers.Advance(kOpenDelayMs);

@@ -42,10 +42,12 @@ TEST(RateSteps, NormalCodeAndLabel) {
     EXPECT_EQ(NormalRateCode("/card/Normal/AN__-240131-083015-000123M.MOV"), 1);
     EXPECT_EQ(NormalRateCode("/card/Normal/TN__-240131-083015-000123M.MOV"), -2);
     EXPECT_EQ(NormalRateCode("/card/Normal/PNT_-240131-083015-000123M.MOV"), -2);
-    const std::vector<std::pair<int, int>> labels = {{1, 57},  {2, 58},  {4, 59}, {-2, 60},
-                                                     {-4, 61}, {-1, -1}, {0, -1}};
+    const std::vector<std::pair<int, std::optional<UiTextId>>> labels = {
+        {1, UiTextId::kSpeedX1},    {2, UiTextId::kSpeedX2},       {4, UiTextId::kSpeedX4},
+        {-2, UiTextId::kSpeedHalf}, {-4, UiTextId::kSpeedQuarter}, {-1, std::nullopt},
+        {0, std::nullopt}};
     for (auto [code, text] : labels)
-        EXPECT_EQ(RateTextIndex(code), text) << code;
+        EXPECT_EQ(RateText(code), text) << code;
 }
 
 TEST(EndGuard, MarginsByRateAndState) {
@@ -146,7 +148,7 @@ TEST(Buttons, EnabledStateBySlotState) {
         in.mainState = r.state;
         in.rateCode = r.rate;
         in.mainDataLoaded = r.loaded;
-        in.sourceKind = 1;
+        in.sourceKind = kSourceDrive;
         const auto s = ComputeButtonStates(in);
         ASSERT_TRUE(s.has_value());
         EXPECT_EQ(Bottom(*s), r.expected) << "state " << r.state << " rate " << r.rate;
@@ -169,10 +171,10 @@ TEST(Buttons, ListSourceAndFailedOpen) {
     in.currentIndex = 0;
     in.mainState = kSlotStopped;
     in.mainDataLoaded = true;
-    in.sourceKind = 3;  // a single file: no join, no delete
+    in.sourceKind = kSourceFile;  // a single file: no join, no delete
     in.csvAllowed = false;
     EXPECT_EQ(Bottom(*ComputeButtonStates(in)), "00100010110101");
-    in.sourceKind = 2;  // a folder of recordings: join and delete as on a card
+    in.sourceKind = kSourceFolder;  // a folder of recordings: join and delete as on a card
     EXPECT_EQ(Bottom(*ComputeButtonStates(in)), "00100011111101");
 
     EXPECT_EQ(Bottom(ButtonsAfterFailedOpen(true)), "00000000011000");
@@ -191,7 +193,9 @@ std::vector<std::string> Texts(const std::vector<PlaybackMenuItem>& items) {
 
 TEST(MovieMenu, ItemsByState) {
     using V = std::vector<std::string>;
-    const std::string keep = UiText(88), stretch = UiText(89), leave = UiText(174);
+    const std::string keep = UiText(UiTextId::kMenuFullScreenKeepAspect),
+                      stretch = UiText(UiTextId::kMenuFullScreenStretch),
+                      leave = UiText(UiTextId::kMenuLeaveFullScreen);
     MovieMenuInput in;
     EXPECT_EQ(Texts(BuildMovieMenu(in)), (V{"設定", "-", "参照"}));
     in.fullScreen = true;
@@ -229,8 +233,8 @@ TEST(MovieMenu, ItemsByState) {
     in.marks = true;
     in.mainState = kSlotPaused;
     const auto marking = BuildMovieMenu(in);
-    EXPECT_EQ(Texts(marking), (V{"再生", "停止", "-", "静止画", UiText(kUiMarkIn),
-                                 UiText(kUiMarkOut), "設定", "-", "参照"}));
+    EXPECT_EQ(Texts(marking), (V{"再生", "停止", "-", "静止画", UiText(UiTextId::kMarkIn),
+                                 UiText(UiTextId::kMarkOut), "設定", "-", "参照"}));
     EXPECT_EQ(marking[4].id, ID_MARK_IN);
     EXPECT_EQ(marking[5].id, ID_MARK_OUT);
     in.fullScreen = true;

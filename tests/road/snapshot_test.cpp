@@ -36,7 +36,7 @@ class SnapshotTest : public RoadTest {
     std::string SubFile() const { return (folder / "240131-083001-S-000456.jpg").string(); }
     // The message that names the folder and the files written.
     std::string DoneMessage(std::vector<std::string> names) const {
-        std::string text = UiText(44) + "\n\n" + folder.string();
+        std::string text = UiText(UiTextId::kDone) + "\n\n" + folder.string();
         for (const std::string& name : names)
             text += "\n" + name;
         return text;
@@ -67,7 +67,7 @@ TEST_F(SnapshotTest, AnExistingFileIsOverwrittenOnlyWhenConfirmed) {
     std::ofstream(MainFile()) << "old";
     window.messageAnswer = 2;  // cancel
     Snapshot();
-    EXPECT_EQ(window.messages, std::vector<std::string>{UiText(90)});
+    EXPECT_EQ(window.messages, std::vector<std::string>{UiText(UiTextId::kFileExistsOverwrite)});
     EXPECT_TRUE(players.saved.empty());
     EXPECT_FALSE(Saved("SNAPSHOT_FOLDER"));
 
@@ -75,8 +75,8 @@ TEST_F(SnapshotTest, AnExistingFileIsOverwrittenOnlyWhenConfirmed) {
     window.messageAnswer = 1;
     Snapshot();
     ASSERT_EQ(window.messages.size(), 2u);
-    EXPECT_EQ(window.messages[0], UiText(90));
-    EXPECT_EQ(window.messages[1].rfind(UiText(44), 0), 0u);
+    EXPECT_EQ(window.messages[0], UiText(UiTextId::kFileExistsOverwrite));
+    EXPECT_EQ(window.messages[1].rfind(UiText(UiTextId::kDone), 0), 0u);
     EXPECT_EQ(players.saved.size(), 2u);
 }
 
@@ -84,7 +84,7 @@ TEST_F(SnapshotTest, FailuresAndRefusals) {
     // Every capture fails: the failure message, and the folder is not remembered.
     players.slot[0].saves = players.slot[1].saves = false;
     Snapshot();
-    EXPECT_EQ(window.messages, std::vector<std::string>{UiText(98)});
+    EXPECT_EQ(window.messages, std::vector<std::string>{UiText(UiTextId::kPictureSaveFailed)});
     EXPECT_FALSE(Saved("SNAPSHOT_FOLDER"));
 
     // One camera failing still counts as done; the message names the one file written.

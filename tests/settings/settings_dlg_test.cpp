@@ -12,7 +12,7 @@
 #include "appcore/app_messages.h"
 #include "appcore/ui_scale.h"
 #include "appcore/ui_text.h"
-#include "message_recorder.h"
+#include "message_recorder_widget.h"
 #include "settings/settings_dlg.h"
 #include "skin/skin_button.h"
 #include "skin/skin_check_button.h"
@@ -20,11 +20,11 @@
 namespace quorva {
 namespace {
 
-using test::MessageRecorder;
+using test::MessageRecorderWidget;
 using test::PostedMessage;
 
-QString Ui(int index) {
-    return QString::fromStdString(UiText(index));
+QString Ui(UiTextId id) {
+    return QString::fromStdString(UiText(id));
 }
 
 class SettingsDlgTest : public ::testing::Test {
@@ -39,7 +39,7 @@ class SettingsDlgTest : public ::testing::Test {
         CSkinCheckButton* button = dialog.ItemButton(k);
         QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->MarkRect().center());
     }
-    MessageRecorder main;
+    MessageRecorderWidget main;
 };
 
 TEST_F(SettingsDlgTest, LooksAsItShould) {
@@ -47,17 +47,17 @@ TEST_F(SettingsDlgTest, LooksAsItShould) {
     CSettingsDlg dialog(&main);
     dialog.show();
     EXPECT_EQ(dialog.size(), QSize(460, 405));
-    EXPECT_EQ(dialog.windowTitle(), Ui(123));
+    EXPECT_EQ(dialog.windowTitle(), Ui(UiTextId::kSettingsTitle));
     EXPECT_EQ(dialog.ItemButton(0)->geometry(), QRect(40, 60, 160, 40));
     EXPECT_EQ(dialog.ItemButton(1)->geometry(), QRect(240, 60, 160, 40));
-    EXPECT_EQ(dialog.ItemButton(0)->text(), Ui(124));
-    EXPECT_EQ(dialog.ItemButton(1)->text(), Ui(125));
+    EXPECT_EQ(dialog.ItemButton(0)->text(), Ui(UiTextId::kSettingEmergencyStop));
+    EXPECT_EQ(dialog.ItemButton(1)->text(), Ui(UiTextId::kSettingParkingImpact));
     EXPECT_EQ(dialog.ItemButton(0)->ControlId(), 32968);
     EXPECT_EQ(dialog.ItemButton(1)->ControlId(), 32969);
-    EXPECT_EQ(dialog.DetectorGroup()->title(), Ui(128));
+    EXPECT_EQ(dialog.DetectorGroup()->title(), Ui(UiTextId::kEventsShown));
     EXPECT_EQ(dialog.DetectorGroup()->geometry(), QRect(10, 30, 434, 160));
-    EXPECT_EQ(dialog.VersionGroup()->title(), Ui(127));
-    EXPECT_EQ(dialog.UnitGroup()->title(), Ui(kUiSpeedUnitGroup));
+    EXPECT_EQ(dialog.VersionGroup()->title(), Ui(UiTextId::kAbout));
+    EXPECT_EQ(dialog.UnitGroup()->title(), Ui(UiTextId::kSpeedUnitGroup));
     EXPECT_EQ(dialog.UnitGroup()->geometry(), QRect(10, 190, 434, 90));
     EXPECT_EQ(dialog.UnitButton(0)->geometry(), QRect(40, 220, 160, 40));
     EXPECT_EQ(dialog.UnitButton(1)->geometry(), QRect(240, 220, 160, 40));

@@ -39,8 +39,8 @@ TEST(SettingsRules, ItemsAndVersionText) {
     EXPECT_EQ(SettingsItemDetector(0), 4);  // emergency recording stop
     EXPECT_EQ(SettingsItemDetector(1), 5);  // parking monitoring
     EXPECT_EQ(SettingsItemDetector(2), -1);
-    EXPECT_EQ(SettingsItemText(0), 124);
-    EXPECT_EQ(SettingsItemText(1), 125);
+    EXPECT_EQ(SettingsItemText(0), UiTextId::kSettingEmergencyStop);
+    EXPECT_EQ(SettingsItemText(1), UiTextId::kSettingParkingImpact);
 
     EXPECT_EQ(SettingsUnitOf(0), SpeedUnit::kKmh);
     EXPECT_EQ(SettingsUnitOf(1), SpeedUnit::kMph);

@@ -40,7 +40,7 @@ TEST_P(MsgDlgTest, TwoLinesSizeTheDialogForTheWiderLineAndTwoLineHeights) {
     EXPECT_EQ(dialog.height(), textHeight + 2 * S(30) + S(60) + S(20));
     EXPECT_EQ(dialog.MessageStatic()->geometry(),
               QRect(S(40), S(30), textWidth + S(40), textHeight + S(30)));
-    EXPECT_EQ(dialog.windowTitle(), QString::fromStdString(UiText(kUiErrorCaption)));
+    EXPECT_EQ(dialog.windowTitle(), QString::fromStdString(UiText(UiTextId::kErrorCaption)));
 }
 
 TEST_P(MsgDlgTest, ButtonsOfEachKind) {
@@ -127,16 +127,18 @@ TEST(MsgDlg, ButtonsAndTheFailureCaptionInTheChosenLanguage) {
         SCOPED_TRACE(locale);
         ChooseLanguageSlotFor(locale);
         CMsgDlg dialog(nullptr, "text", "ERROR", 1);
-        EXPECT_EQ(dialog.OkButton()->text().toStdString(), UiText(kUiOk));
-        EXPECT_EQ(dialog.CancelButton()->text().toStdString(), UiText(kUiCancel));
-        EXPECT_EQ(dialog.windowTitle().toStdString(), UiText(kUiErrorCaption));
-        EXPECT_EQ(CMsgDlg::ShownCaption("Error Message").toStdString(), UiText(kUiErrorCaption));
+        EXPECT_EQ(dialog.OkButton()->text().toStdString(), UiText(UiTextId::kOk));
+        EXPECT_EQ(dialog.CancelButton()->text().toStdString(), UiText(UiTextId::kCancel));
+        EXPECT_EQ(dialog.windowTitle().toStdString(), UiText(UiTextId::kErrorCaption));
+        EXPECT_EQ(CMsgDlg::ShownCaption("Error Message").toStdString(),
+                  UiText(UiTextId::kErrorCaption));
         // Any other caption is shown as it is.
-        EXPECT_EQ(CMsgDlg::ShownCaption(QString::fromStdString(UiText(104))).toStdString(),
-                  UiText(104));
+        EXPECT_EQ(
+            CMsgDlg::ShownCaption(QString::fromStdString(UiText(UiTextId::kConfirm))).toStdString(),
+            UiText(UiTextId::kConfirm));
     }
-    EXPECT_EQ(UiTextIn(kJapaneseSlot, kUiCancel), "キャンセル");
-    EXPECT_EQ(UiTextIn(kEnglishSlot, kUiCancel), "Cancel");
+    EXPECT_EQ(UiTextIn(kJapaneseSlot, UiTextId::kCancel), "キャンセル");
+    EXPECT_EQ(UiTextIn(kEnglishSlot, UiTextId::kCancel), "Cancel");
     ChooseLanguageSlotFor("ja_JP.UTF-8");
 }
 
@@ -148,14 +150,16 @@ TEST(MsgDlg, ClosedByTheWindowManagerAnswersCancel) {
 
 TEST(ShowMessage, ShowsTheTextWithItsCaptionAndReturnsTheAnswer) {
     test::MessageAnswerer answer(IDOK);
-    EXPECT_EQ(ShowMessage(nullptr, UiText(95)), IDOK);
+    EXPECT_EQ(ShowMessage(nullptr, UiText(UiTextId::kFolderPathFailed)), IDOK);
     ASSERT_TRUE(answer.Seen());
-    EXPECT_EQ(answer.Text().toStdString(), UiText(95));
-    EXPECT_EQ(answer.Caption().toStdString(), UiText(kUiErrorCaption));
+    EXPECT_EQ(answer.Text().toStdString(), UiText(UiTextId::kFolderPathFailed));
+    EXPECT_EQ(answer.Caption().toStdString(), UiText(UiTextId::kErrorCaption));
 
     test::MessageAnswerer cancel(IDCANCEL);
-    EXPECT_EQ(CMsgBox(nullptr).Show(UiText(90), UiText(104), 1), IDCANCEL);
-    EXPECT_EQ(cancel.Caption().toStdString(), UiText(104));
+    EXPECT_EQ(CMsgBox(nullptr).Show(UiText(UiTextId::kFileExistsOverwrite),
+                                    UiText(UiTextId::kConfirm), 1),
+              IDCANCEL);
+    EXPECT_EQ(cancel.Caption().toStdString(), UiText(UiTextId::kConfirm));
 }
 
 TEST(ShowMessage, FromAWorkerThreadRunsOnTheUserInterfaceThread) {
@@ -163,14 +167,14 @@ TEST(ShowMessage, FromAWorkerThreadRunsOnTheUserInterfaceThread) {
     int result = 0;
     std::atomic<bool> done{false};
     std::thread worker([&] {
-        result = ShowMessage(nullptr, UiText(94), "ERROR", 1);
+        result = ShowMessage(nullptr, UiText(UiTextId::kDeleteFailed), "ERROR", 1);
         done = true;
     });
     while (!done)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     worker.join();
     EXPECT_EQ(result, IDCANCEL);
-    EXPECT_EQ(answer.Text().toStdString(), UiText(94));
+    EXPECT_EQ(answer.Text().toStdString(), UiText(UiTextId::kDeleteFailed));
 }
 
 TEST(ShowMessage, TextIsShownAsPlainText) {

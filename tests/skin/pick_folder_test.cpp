@@ -1,5 +1,6 @@
 // The folder chooser starts at the stored folder (else the settings directory), answers the
-// chosen path or "" on cancel, and refuses a choice that is not a local folder with text 95.
+// chosen path or "" on cancel, and refuses a choice that is not a local folder with
+// kFolderPathFailed.
 #include <QApplication>
 #include <QFileDialog>
 #include <QTemporaryDir>
@@ -41,10 +42,11 @@ class PickFolderTest : public ::testing::Test {
 TEST_F(PickFolderTest, StartsAtTheStoredFolderAndAnswersTheChoice) {
     QTemporaryDir stored, chosen;
     ASSERT_TRUE(WriteSetting("FOLDERPATH", "CSV_FOLDER", stored.path().toStdString()));
-    const std::string result = PickFolderWith(Answer(QUrl::fromLocalFile(chosen.path() + "/")),
-                                              nullptr, "FOLDERPATH", "CSV_FOLDER", UiText(101));
+    const std::string result =
+        PickFolderWith(Answer(QUrl::fromLocalFile(chosen.path() + "/")), nullptr, "FOLDERPATH",
+                       "CSV_FOLDER", UiText(UiTextId::kChooseOutputFolder));
     EXPECT_EQ(askedStart, stored.path());
-    EXPECT_EQ(askedTitle.toStdString(), UiText(101));
+    EXPECT_EQ(askedTitle.toStdString(), UiText(UiTextId::kChooseOutputFolder));
     EXPECT_EQ(result, chosen.path().toStdString());  // without the trailing separator
     // The chooser leaves storing the choice to its caller.
     EXPECT_EQ(ReadSetting("FOLDERPATH", "CSV_FOLDER"), stored.path().toStdString());
@@ -67,8 +69,8 @@ TEST_F(PickFolderTest, AChoiceWithoutALocalPathShowsText95) {
     EXPECT_EQ(PickFolderWith(Answer(QUrl("smb://server/share")), nullptr, "SOURCE", "FOLDER", "t"),
               "");
     ASSERT_TRUE(answer.Seen());
-    EXPECT_EQ(answer.Text().toStdString(), UiText(95));
-    EXPECT_EQ(answer.Caption().toStdString(), UiText(kUiErrorCaption));
+    EXPECT_EQ(answer.Text().toStdString(), UiText(UiTextId::kFolderPathFailed));
+    EXPECT_EQ(answer.Caption().toStdString(), UiText(UiTextId::kErrorCaption));
 }
 
 TEST_F(PickFolderTest, TheFolderDialogOpensAtTheStartFolder) {
@@ -86,7 +88,8 @@ TEST_F(PickFolderTest, TheFolderDialogOpensAtTheStartFolder) {
         QMetaObject::invokeMethod(dialog, "accept");
     });
     poll.start(20);
-    const std::string result = PickFolder(nullptr, "SOURCE", "FOLDER", UiText(102));
+    const std::string result =
+        PickFolder(nullptr, "SOURCE", "FOLDER", UiText(UiTextId::kChooseMovieFolder));
     EXPECT_EQ(shownAt, stored.path());
     EXPECT_EQ(result, (stored.path() + "/movies").toStdString());
 }

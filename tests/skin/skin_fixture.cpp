@@ -28,20 +28,6 @@ void ScaledParamTest::TearDown() {
     SetUiScaleFactors(1.0, 1.0);
 }
 
-const std::vector<RecordedMessage>& MessageRecorder::Collect() {
-    QCoreApplication::sendPostedEvents(this);
-    return messages;
-}
-
-bool MessageRecorder::event(QEvent* event) {
-    if (event->type() == AppMessageEvent::EventType()) {
-        auto* msg = static_cast<AppMessageEvent*>(event);
-        messages.push_back({msg->id(), msg->wParam(), msg->lParam()});
-        return true;
-    }
-    return QObject::event(event);
-}
-
 QImage Face(QWidget& widget) {
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

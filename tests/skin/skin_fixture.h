@@ -33,23 +33,6 @@ class ScaledParamTest : public ::testing::TestWithParam<double> {
     void TearDown() override;
 };
 
-struct RecordedMessage {
-    uint32_t id;
-    uintptr_t wParam;
-    intptr_t lParam;
-};
-
-// Records every application message posted to it.
-class MessageRecorder : public QObject {
-  public:
-    std::vector<RecordedMessage> messages;
-    // Delivers the posted events and answers what has arrived.
-    const std::vector<RecordedMessage>& Collect();
-
-  protected:
-    bool event(QEvent* event) override;
-};
-
 // What the widget paints itself, on a transparent image (no window background).
 QImage Face(QWidget& widget);
 

@@ -93,7 +93,7 @@ TEST(LogoDlg, ShowsTheChosenLogoUndistorted) {
     for (const char* locale : {"en_US.UTF-8", "ja_JP.UTF-8"}) {
         SCOPED_TRACE(locale);
         ChooseLanguageSlotFor(locale);
-        EXPECT_EQ(logo.NoticeText().toStdString(), UiText(kUiMapOffline));
+        EXPECT_EQ(logo.NoticeText().toStdString(), UiText(UiTextId::kMapOffline));
         const QImage painted = logo.grab().toImage();
         // The picture is fitted into 450 x 347 (factor 347 / 392), centred across.
         const double f = 347.0 / 392.0;

@@ -10,6 +10,7 @@
 
 #include "appcore/app_messages.h"
 #include "appcore/ui_scale.h"
+#include "message_recorder_widget.h"
 #include "skin/skin_progress_bar.h"
 #include "skin/skin_resources.h"
 #include "skin/skin_slider.h"
@@ -111,11 +112,14 @@ class SliderTest : public test::ScaledParamTest {
     double s() const { return GetParam(); }
     int W() const { return slider.width(); }
     int Y() const { return slider.height() / 2; }
-    const std::vector<test::RecordedMessage>& Messages() { return recorder.Collect(); }
+    const std::vector<test::PostedMessage>& Messages() {
+        recorder.Deliver();
+        return recorder.messages;
+    }
 
     QWidget parent;
     CSkinSliderCtrl slider;
-    test::MessageRecorder recorder;
+    test::MessageRecorderWidget recorder;
 };
 
 TEST_P(SliderTest, CreatesANamedChildTenScaledHigh) {

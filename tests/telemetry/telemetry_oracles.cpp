@@ -124,16 +124,16 @@ std::vector<double> ExifDoc::Numbers(const std::string& tag) const {
     return v;
 }
 
-bool ReadWithExifTool(const std::string& path, std::vector<ExifDoc>& docs, std::string* error) {
+bool ReadWithExifTool(const std::string& path, std::vector<ExifDoc>& docs, std::string* why) {
     std::string out;
     if (!peers::RunCommand("exiftool -ee -n -j -a -b -G3:4 " + peers::Quote(path), &out)) {
-        if (error) *error = "exiftool failed on " + path;
+        if (why) *why = "exiftool failed on " + path;
         return false;
     }
     Json json(out);
     std::vector<std::vector<std::pair<std::string, std::string>>> objects;
     if (!json.Objects(objects) || objects.size() != 1) {
-        if (error) *error = "cannot read exiftool's answer";
+        if (why) *why = "cannot read exiftool's answer";
         return false;
     }
     // "Doc3:Copy2:GPSLatitude": the second copy in document 3.
@@ -171,12 +171,12 @@ double ExifTime(const std::string& text) {
 }
 
 bool ReadWithGpsBabel(const std::string& path, const std::string& format,
-                      std::vector<BabelPoint>& points, std::string* error) {
+                      std::vector<BabelPoint>& points, std::string* why) {
     std::string out;
     if (!peers::RunCommand("gpsbabel -t -i " + format + " -f " + peers::Quote(path) +
                                " -o unicsv,utc=0 -F - 2>/dev/null",
                            &out)) {
-        if (error) *error = "gpsbabel failed on " + path;
+        if (why) *why = "gpsbabel failed on " + path;
         return false;
     }
     std::istringstream in(out);

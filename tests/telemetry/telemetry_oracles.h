@@ -20,7 +20,7 @@ struct ExifDoc {
 };
 
 // The documents in order; false when ExifTool cannot be run or its answer cannot be read.
-bool ReadWithExifTool(const std::string& path, std::vector<ExifDoc>& docs, std::string* error);
+bool ReadWithExifTool(const std::string& path, std::vector<ExifDoc>& docs, std::string* why);
 
 // "2026:03:01 12:34:56.25Z" (or without fraction or zone) as seconds since 1970, UTC.
 double ExifTime(const std::string& text);
@@ -33,6 +33,6 @@ struct BabelPoint {
 };
 // GPSBabel's reading of a track file ("nmea", "gpx"); false when it cannot be run.
 bool ReadWithGpsBabel(const std::string& path, const std::string& format,
-                      std::vector<BabelPoint>& points, std::string* error);
+                      std::vector<BabelPoint>& points, std::string* why);
 
 }  // namespace quorva::telemetry::test

@@ -313,7 +313,7 @@ Drive MakeDrive(const DriveRecipe& r) {
     return d;
 }
 
-bool MakeClip(const std::string& path, double seconds, std::string* error) {
+bool MakeClip(const std::string& path, double seconds, std::string* why) {
     char length[32];
     std::snprintf(length, sizeof length, "%.3f", seconds);
     const std::string command =
@@ -323,7 +323,7 @@ bool MakeClip(const std::string& path, double seconds, std::string* error) {
         "creation_time=2026-03-01T12:34:56Z " +
         peers::Quote(path);
     if (peers::RunCommand(command)) return true;
-    if (error) *error = "ffmpeg failed: " + command;
+    if (why) *why = "ffmpeg failed: " + command;
     return false;
 }
 

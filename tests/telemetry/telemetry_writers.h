@@ -39,7 +39,7 @@ Drive MakeDrive(const DriveRecipe& recipe);
 
 // A clip of the length from ffmpeg (H.264, 160 x 120, 10 frames a second), created at
 // 2026-03-01 12:34:56 UTC. False with the reason.
-bool MakeClip(const std::string& path, double seconds, std::string* error);
+bool MakeClip(const std::string& path, double seconds, std::string* why);
 
 enum class NovatekLayout {
     kTimeAt48,  // time at 48, status at 72, coordinates at 76.. (no accelerometer)

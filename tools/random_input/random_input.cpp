@@ -486,7 +486,7 @@ int main(int argc, char** argv) {
             dialog.show();
             QTest::qWait(300);
             dialog.close();
-            return quorva::SourceChoice{2, card};
+            return quorva::SourceChoice{quorva::kSourceFolder, card};
         }
         if (dialog.exec() != QDialog::Accepted) return quorva::SourceChoice{};
         return quorva::SourceChoice{dialog.Kind(), dialog.Path()};

@@ -139,7 +139,7 @@ void SaveFromInside(const QString& path, const QRect& crop, bool* saved, int aft
 }
 
 // The first recording of the source, for the shots that show a picture.
-std::string FirstRecording(const std::string& source, int kind) {
+std::string FirstRecording(const std::string& source, quorva::SourceKind kind) {
     quorva::SourceCatalogue catalogue;
     catalogue.ScanSource(source, kind);
     catalogue.SelectFirstGroup();
@@ -160,7 +160,7 @@ bool OpenFirstRecording(quorva::CquorvaDlg& window) {
             },
             10000);
     }
-    const std::string movie = FirstRecording(window.SourcePath(), window.SourceKind());
+    const std::string movie = FirstRecording(window.SourcePath(), window.CurrentSourceKind());
     if (movie.empty()) return false;
     quorva::PlayerGroup& players = window.Players();
     if (!quorva::GroupOpen(players, movie)) return false;
@@ -427,7 +427,7 @@ int main(int argc, char** argv) {
         Pump(800);
         if (!outDialog.isEmpty()) Save(outDialog, crop);
         dialog.close();
-        return quorva::SourceChoice{2, second};
+        return quorva::SourceChoice{quorva::kSourceFolder, second};
     };
     // The join of the progress shot: the first three recordings into a scratch folder, held
     // at its first report until the picture is taken.
@@ -615,7 +615,8 @@ int main(int argc, char** argv) {
         if (!OpenFirstRecording(window)) std::fprintf(stderr, "no recording to show\n");
         bool saved = false;
         SaveFromInside(out, crop, &saved, 1500);
-        quorva::PickFolder(&window, "FOLDERPATH", "SNAPSHOT_FOLDER", quorva::UiText(101));
+        quorva::PickFolder(&window, "FOLDERPATH", "SNAPSHOT_FOLDER",
+                           quorva::UiText(quorva::UiTextId::kChooseOutputFolder));
         std::printf("%s\n", qPrintable(out));
         window.RunShutdown();
         return saved ? 0 : 1;

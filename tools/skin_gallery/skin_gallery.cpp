@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "appcore/ui_scale.h"
@@ -39,8 +40,8 @@ int S(double design) {
     return Scaled(design, UiScale());
 }
 
-QString Ui(int index) {
-    return QString::fromStdString(UiText(index));
+QString Ui(UiTextId id) {
+    return QString::fromStdString(UiText(id));
 }
 
 // A labelled row of the controls sheet.
@@ -124,22 +125,23 @@ QImage ControlsSheet() {
     auto* thumbnail = new CSkinButton(&sheet);
     thumbnail->Create(QRect(S(520), y, S(150), S(18)), 17);
     thumbnail->SetImage(IDB_THUMBNAIL_TOGGLE, QSize(S(150), S(18)));
-    thumbnail->setText(Ui(171));
+    thumbnail->setText(Ui(UiTextId::kShowThumbnails));
     auto* thumbnailOn = new CSkinButton(&sheet);
     thumbnailOn->Create(QRect(S(690), y, S(150), S(18)), 17);
     thumbnailOn->SetImage(IDB_THUMBNAIL_TOGGLE, QSize(S(150), S(18)));
-    thumbnailOn->setText(Ui(172));
+    thumbnailOn->setText(Ui(UiTextId::kHideThumbnails));
     thumbnailOn->SetCheck(true);
     auto* thumbnailOff = new CSkinButton(&sheet);
     thumbnailOff->Create(QRect(S(860), y, S(150), S(18)), 17);
     thumbnailOff->SetImage(IDB_THUMBNAIL_TOGGLE, QSize(S(150), S(18)));
-    thumbnailOff->setText(Ui(171));
+    thumbnailOff->setText(Ui(UiTextId::kShowThumbnails));
     thumbnailOff->setEnabled(false);
     y += S(80);
 
     Caption(&sheet, QStringLiteral("Check buttons and option rows"), y);
     y += S(20);
-    const int labels[] = {133, 131, 130};
+    const UiTextId labels[] = {UiTextId::kSourceSdCard, UiTextId::kSourceFolder,
+                               UiTextId::kSourceFile};
     for (int i = 0; i < 3; ++i) {
         auto* option = new CSkinCheckButton(&sheet);
         option->Create(QRect(S(30), y + i * S(30), S(120), S(26)), 39000 + i);
@@ -150,7 +152,9 @@ QImage ControlsSheet() {
         white.setColor(QPalette::WindowText, Qt::white);
         option->setPalette(white);
     }
-    const int filters[] = {152, 156, 155, 157, 158};
+    const UiTextId filters[] = {UiTextId::kFilterNormal, UiTextId::kFilterImpact,
+                                UiTextId::kFilterManual, UiTextId::kFilterParking,
+                                UiTextId::kFilterParkingImpact};
     for (int i = 0; i < 5; ++i) {
         auto* check = new CSkinCheckButton(&sheet);
         check->Create(QRect(S(200) + i * S(100), y, S(95), S(26)), 38700 + i);
@@ -164,7 +168,7 @@ QImage ControlsSheet() {
     }
     auto* list = new CSkinListCtrl(&sheet);
     list->setGeometry(S(200), y + S(30), S(390), S(90));
-    list->setHeaderLabels({Ui(46), Ui(47)});
+    list->setHeaderLabels({Ui(UiTextId::kFileName), Ui(UiTextId::kFileSize)});
     list->setColumnWidth(0, S(270));
     list->SetStateImages(IDB_CHECK_MARK);
     list->AddRow({QStringLiteral("NO__-240131-083015-000123M.MOV"), QStringLiteral("101 MB")});
@@ -204,13 +208,17 @@ QImage ControlsSheet() {
 
     // Dialogs: a skin dialog with its close button and the two message kinds.
     CSkinDialog dialog;
-    dialog.setWindowTitle(Ui(132));
+    dialog.setWindowTitle(Ui(UiTextId::kSourceTitle));
     dialog.resize(S(540), S(120));
     dialog.CreateCloseButton(17);
     dialog.show();
-    CMsgDlg message(nullptr, QString::fromStdString(UiText(95)), QStringLiteral("ERROR"), 0);
+    CMsgDlg message(nullptr, QString::fromStdString(UiText(UiTextId::kFolderPathFailed)),
+                    QStringLiteral("ERROR"), 0);
     message.show();
-    CMsgDlg question(nullptr, QString::fromStdString(UiText(90) + "\n" + UiText(103)), Ui(104), 1);
+    CMsgDlg question(nullptr,
+                     QString::fromStdString(UiText(UiTextId::kFileExistsOverwrite) + "\n" +
+                                            UiText(UiTextId::kTooManyItems)),
+                     Ui(UiTextId::kConfirm), 1);
     question.show();
     const QImage dialogs[] = {dialog.grab().toImage(), message.grab().toImage(),
                               question.grab().toImage()};
@@ -374,12 +382,13 @@ QImage WindowSheet() {
     volume->SetPos(52000);
 
     struct Caption {
-        int id, width, text;
+        int id, width;
+        std::optional<UiTextId> text;
     };
-    const Caption captions[] = {{IDB_WND_CLOSE, 46, 0},
-                                {IDB_WND_MAXIMIZE, 26, 0},
-                                {IDB_WND_MINIMIZE, 26, 0},
-                                {IDB_THUMBNAIL_TOGGLE, 150, 171}};
+    const Caption captions[] = {{IDB_WND_CLOSE, 46, std::nullopt},
+                                {IDB_WND_MAXIMIZE, 26, std::nullopt},
+                                {IDB_WND_MINIMIZE, 26, std::nullopt},
+                                {IDB_THUMBNAIL_TOGGLE, 150, UiTextId::kShowThumbnails}};
     int right = W - S(6) - S(4);
     for (const Caption& c : captions) {
         auto* button = new CSkinButton(&window);
@@ -387,7 +396,7 @@ QImage WindowSheet() {
         right -= width;
         button->Create(QRect(right, 0, width, S(18)), c.id);
         button->SetImage(c.id, QSize(width, S(18)));
-        if (c.text) button->setText(Ui(c.text));
+        if (c.text) button->setText(Ui(*c.text));
     }
     window.show();
     return window.grab().toImage();

@@ -35,15 +35,15 @@ std::string GpxNameProblem(const std::string& name) {
     return "";
 }
 
-bool WriteGpx(const std::string& path, const GpsTrack& track, std::string* error) {
+bool WriteGpx(const std::string& path, const GpsTrack& track, std::string* why) {
     // XML cannot carry every character: say which one stands in the way before writing.
     if (const std::string problem = GpxNameProblem(track.name); !problem.empty()) {
-        if (error) *error = problem;
+        if (why) *why = problem;
         return false;
     }
     QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = file.errorString().toStdString();
+        if (why) *why = file.errorString().toStdString();
         return false;
     }
     const QString gpx = Text(kGpxNamespace);
@@ -90,11 +90,11 @@ bool WriteGpx(const std::string& path, const GpsTrack& track, std::string* error
     xml.writeEndDocument();
     if (xml.hasError()) {
         file.cancelWriting();
-        if (error) *error = "the track cannot be written as XML";
+        if (why) *why = "the track cannot be written as XML";
         return false;
     }
     if (!file.commit()) {
-        if (error) *error = file.errorString().toStdString();
+        if (why) *why = file.errorString().toStdString();
         return false;
     }
     return true;

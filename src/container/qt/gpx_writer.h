@@ -24,7 +24,7 @@ inline constexpr const char* kTrackPointExtensionNamespace =
 std::string GpxNameProblem(const std::string& name);
 
 // Writes the track to path; false (with the reason) when the file cannot be written.
-bool WriteGpx(const std::string& path, const GpsTrack& track, std::string* error = nullptr);
+bool WriteGpx(const std::string& path, const GpsTrack& track, std::string* why = nullptr);
 
 enum class GpxExportStatus {
     kDone,

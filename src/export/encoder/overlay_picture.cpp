@@ -15,7 +15,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 
-#include "panels/event_detectors.h"
+#include "panels/core/event_detectors.h"
 #include "skin/ui_fonts.h"
 
 namespace quorva {

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "export/export_layout.h"
+#include "player/core/plane_shrink.h"
 #include "player/decoded_picture.h"
-#include "player/plane_shrink.h"
 
 struct AVBufferPool;
 struct SwsContext;

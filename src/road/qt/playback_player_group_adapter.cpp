@@ -39,6 +39,10 @@ bool PlaybackPlayerGroupAdapter::UsesLegacyPlayer(int) const {
     return false;  // one engine on this platform
 }
 
+std::string PlaybackPlayerGroupAdapter::LastOpenError() const {
+    return g_.slot[0].lastOpenError;
+}
+
 int PlaybackPlayerGroupAdapter::Open(const std::string& path) {
     const int any = GroupOpen(g_, path);
     if (!g_.slot[0].valid) return any;

@@ -20,6 +20,7 @@ class PlaybackPlayerGroupAdapter : public PlaybackPlayerGroup {
     bool UsesLegacyPlayer(int slot) const override;
 
     int Open(const std::string& path) override;
+    std::string LastOpenError() const override;
     int Close() override;
     int LoadData(const std::string& path) override;
     int ReleaseData() override;

@@ -227,15 +227,15 @@ TEST_F(FamilyDataTest, CsvListGivesTheCameraStartKindAndClockOffset) {
     const std::string text = Slurp(result.path);
     const std::string header = CsvHeaderLine(true);
     ASSERT_EQ(text.substr(0, header.size()), header);
-    EXPECT_EQ(header.substr(header.size() - 2 - UiText(kUiCsvClockOffset).size()),
-              UiText(kUiCsvClockOffset) + "\r\n");
+    EXPECT_EQ(header.substr(header.size() - 2 - UiText(UiTextId::kCsvClockOffset).size()),
+              UiText(UiTextId::kCsvClockOffset) + "\r\n");
     const std::string novatek = "2026_0301_213756_0001F.MP4,2026/03/01,21:37:56,00:00:05," +
-                                UiText(160) + ",,10.0fps,0MB,180\r\n";
+                                UiText(UiTextId::kTriggerContinuous) + ",,10.0fps,0MB,180\r\n";
     EXPECT_NE(text.find(novatek), std::string::npos) << text;
     // The camm movie's clock is its creation time (UTC), which agrees with its GPS.
-    EXPECT_NE(
-        text.find("street.mp4,2026/03/01,21:34:56,00:00:05," + UiText(160) + ",,10.0fps,0MB,0\r\n"),
-        std::string::npos)
+    EXPECT_NE(text.find("street.mp4,2026/03/01,21:34:56,00:00:05," +
+                        UiText(UiTextId::kTriggerContinuous) + ",,10.0fps,0MB,0\r\n"),
+              std::string::npos)
         << text;
 }
 
