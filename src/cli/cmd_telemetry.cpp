@@ -11,33 +11,13 @@
 
 #include "cli/cli_command.h"
 #include "cli/json_writer.h"
+#include "container/family_drive_data.h"
 #include "container/gps_track.h"
 #include "container/telemetry/telemetry.h"
 #include "recordings/families/recorder_family.h"
 
 namespace quorva::cli {
 namespace {
-
-// The family that decides a movie by the telemetry found in it.
-std::optional<Family> FamilyOfSource(TelemetrySource source) {
-    switch (source) {
-        case TelemetrySource::kNovatek:
-            return Family::kNovatek;
-        case TelemetrySource::kBlackVue:
-            return Family::kBlackVue;
-        case TelemetrySource::kGpmf:
-            return Family::kGpmf;
-        case TelemetrySource::kCamm:
-            return Family::kCamm;
-        case TelemetrySource::kNmeaTrack:
-            return Family::kNmea;
-        case TelemetrySource::kSidecar:
-            return Family::kSidecar;
-        case TelemetrySource::kNone:
-            break;
-    }
-    return std::nullopt;
-}
 
 // The recording's channel, kind and start as its family reads them from the file's name (the
 // start from the movie for families whose names carry none). A name no family claims is one
@@ -50,7 +30,7 @@ struct NameFacts {
 
 NameFacts FactsOfName(const std::string& moviePath, TelemetrySource source) {
     std::optional<FamilyName> name =
-        FamilyNameOf(moviePath, [&](const std::string&) { return FamilyOfSource(source); });
+        FamilyNameOf(moviePath, [&](const std::string&) { return FamilyOfTelemetry(source); });
     if (!name) {
         name = FamilyName{};
         name->channel = Channel::kOther;

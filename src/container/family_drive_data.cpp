@@ -36,17 +36,31 @@ bool IsMainCameraFile(const std::string& moviePath) {
     return PairCameras(present).main == 0;
 }
 
-std::optional<Family> ContentFamilyOf(const std::string& moviePath) {
-    switch (ProbeTelemetrySource(moviePath)) {
+std::optional<Family> FamilyOfTelemetry(TelemetrySource source) {
+    switch (source) {
+        case TelemetrySource::kNovatek:
+            return Family::kNovatek;
+        case TelemetrySource::kBlackVue:
+            return Family::kBlackVue;
+        case TelemetrySource::kGpmf:
+            return Family::kGpmf;
         case TelemetrySource::kCamm:
             return Family::kCamm;
         case TelemetrySource::kNmeaTrack:
             return Family::kNmea;
         case TelemetrySource::kSidecar:
             return Family::kSidecar;
-        default:
-            return std::nullopt;
+        case TelemetrySource::kNone:
+            break;
     }
+    return std::nullopt;
+}
+
+std::optional<Family> ContentFamilyOf(const std::string& moviePath) {
+    const std::optional<Family> family = FamilyOfTelemetry(ProbeTelemetrySource(moviePath));
+    if (family == Family::kCamm || family == Family::kNmea || family == Family::kSidecar)
+        return family;
+    return std::nullopt;
 }
 
 bool LoadFamilyDriveData(const std::string& moviePath, DriveDataStore& store, std::string* why) {

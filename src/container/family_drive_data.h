@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "container/drive_data_samples.h"
+#include "container/telemetry/telemetry.h"
 #include "recordings/families/recorder_family.h"
 #include "recordings/recording_entry.h"
 
@@ -37,6 +38,9 @@ bool LoadFamilyDriveData(const std::string& moviePath, DriveDataStore& store, st
 // The file is the main camera of its recording (another family's rear or interior camera
 // is not, while the recording has a front camera): only a main camera's telemetry is read.
 bool IsMainCameraFile(const std::string& moviePath);
+
+// The family whose movies carry telemetry of this source (nullopt for none).
+std::optional<Family> FamilyOfTelemetry(TelemetrySource source);
 
 // The content-decided family of a movie (camm, NMEA text track, sidecar), from the telemetry
 // probe; nullopt for any other movie.
