@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/event_pump.h"
 #include "../common/process_memory.h"
 #include "app/cquorva_dlg.h"
 #include "app/cquorva_road.h"
@@ -46,26 +47,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using quorva::tools::MiB;
-
-void Pump(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-}
-
-bool PumpUntil(const std::function<bool()>& done, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
+using quorva::tools::Pump;
+using quorva::tools::PumpUntil;
 
 // The pictures both cameras hand to their movie windows, taken apart per recording: a
 // recording begins with the main camera's picture shown at once (its first frame).

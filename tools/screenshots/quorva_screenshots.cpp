@@ -68,6 +68,7 @@
 #include <string>
 #include <thread>
 
+#include "../common/event_pump.h"
 #include "app/cquorva_dlg.h"
 #include "app/cquorva_road.h"
 #include "app/export_dlg.h"
@@ -99,27 +100,8 @@
 
 namespace {
 
-// Lets the event loop run for a while (pictures arrive, windows settle).
-void Pump(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-}
-
-// Lets the event loop run until the condition holds (false after the time limit).
-bool PumpUntil(const std::function<bool()>& done, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
+using quorva::tools::Pump;
+using quorva::tools::PumpUntil;
 
 bool Save(const QString& path, const QRect& crop) {
     QScreen* screen = QGuiApplication::primaryScreen();
