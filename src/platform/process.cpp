@@ -7,6 +7,7 @@
 #include <malloc.h>
 #endif
 
+#include <mutex>
 #include <string>
 
 namespace quorva::platform {
@@ -29,6 +30,17 @@ double ProcessCpuSeconds() {
 void ReturnFreeMemory() {
 #if defined(__GLIBC__)
     ::malloc_trim(0);
+#endif
+}
+
+void KeepLargeBlocksOutOfArenas() {
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        constexpr int kMappedFrom = 1 << 20;  // a 1280x720 picture is 1.4 MiB
+        ::mallopt(M_MMAP_THRESHOLD, kMappedFrom);
+        ::mallopt(M_ARENA_MAX, 2);
+    });
 #endif
 }
 

@@ -18,6 +18,14 @@ double ProcessCpuSeconds();
 // for hours would otherwise hold hundreds of MiB it no longer uses.
 void ReturnFreeMemory();
 
+// Sets the memory allocator up for hours of pictures: blocks of a MiB or more (decoded and
+// shown pictures) are mapped from the system and handed straight back when freed, and the
+// threads share two arenas instead of one each. Otherwise the allocator raises its mapping
+// threshold after the first picture is freed, every decoding thread's arena then keeps the
+// pages of the pictures it freed, and the resident size creeps up for the first half hour of
+// play. Takes effect once; later calls do nothing.
+void KeepLargeBlocksOutOfArenas();
+
 // Names the calling thread for the system's tools (at most 15 characters are kept).
 void NameThisThread(const char* name);
 

@@ -31,6 +31,8 @@ std::unique_ptr<FfmpegSlotEngine> FfmpegSlotEngine::Open(const std::string& path
         if (why) *why = "no video output or clock";
         return nullptr;
     }
+    // Pictures come and go for hours: keep them from piling up in the threads' arenas.
+    platform::KeepLargeBlocksOutOfArenas();
     std::unique_ptr<FfmpegSlotEngine> engine(new FfmpegSlotEngine);
     const bool withAudio = options.audio != nullptr;
     engine->output_ = options.output;

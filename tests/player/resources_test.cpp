@@ -1,10 +1,15 @@
 // Threads and memory: every thread an engine starts is joined when it closes, whatever state
 // it is in; closing a slot that never opened and uninitialising during a prefetch are safe.
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
 #include "cardwriter/drive_data_writer.h"
 #include "player_fixture.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace quorva::testing {
 namespace {
@@ -49,6 +54,30 @@ TEST(Resources, OpenAndCloseAThousandTimes) {
     EXPECT_LT(ResidentKiB() - residentAt100, 16 * 1024);
 #else
     (void)residentAt100;
+#endif
+}
+
+// The C library's allocator would serve a picture from a thread's arena once a larger one was
+// freed, and keep its pages; a player that opened a movie has it hand them back at once.
+TEST(Resources, PicturesOfAnOpenedMovieGoBackToTheSystemWhenFreed) {
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the C library's allocator is not the one in use";
+#else
+    std::free(std::malloc(8 << 20));  // raises the allocator's own threshold
+    TempFolder folder;
+    const std::string movie = WriteStampedMovie(folder, "tiny.MOV", 75, {25, 1}, 25, 0, 160, 96);
+    TestPlayers players;
+    PlayerSlot& s = players.slot(0);
+    ASSERT_EQ(s.ops->Open(s, movie), 1);
+    const size_t picture = 1280 * 720 * 3 / 2;
+    const auto mapped = [] { return mallinfo2().hblks; };
+    const size_t before = mapped();
+    void* block = std::malloc(picture);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(mapped(), before + 1);
+    std::free(block);
+    EXPECT_EQ(mapped(), before);
+    EXPECT_EQ(s.ops->Close(s), 1);
 #endif
 }
 
