@@ -323,6 +323,27 @@ Bytes MakeMovie(const MovieRecipe& desc) {
     return out;
 }
 
+MovieRecipe RecorderMinuteWithSound() {
+    MovieRecipe desc;
+    desc.tracks = {TrackRecipe{.video = true,
+                               .width = 1920,
+                               .height = 1080,
+                               .frames = 1800,
+                               .timescale = 30000,
+                               .delta = 1001,
+                               .sampleBytes = 40,
+                               .syncEvery = 15},
+                   TrackRecipe{.video = false,
+                               .width = 0,
+                               .height = 0,
+                               .frames = 2813,
+                               .timescale = 48000,
+                               .delta = 1024,
+                               .sampleBytes = 12,
+                               .syncEvery = 0}};
+    return desc;
+}
+
 // A fragmented movie: an empty sample table in "moov", defaults in "trex", and fragments
 // whose runs give sizes and flags (the defaults of the track elsewhere).
 Bytes MakeFragmentedMovie(int fragments, int perFragment, bool explicitDurations) {

@@ -56,6 +56,10 @@ struct MovieRecipe {
 // Builds a movie in the recorder's layout; media bytes are a pattern of the sample number.
 Bytes MakeMovie(const MovieRecipe& desc);
 
+// A minute of a recorder's main camera: 1920x1080 at 29.97 frames a second (1,800 frames, a
+// key frame every 15) and 48 kHz sound (2,813 packets of 1,024 samples).
+MovieRecipe RecorderMinuteWithSound();
+
 // A fragmented movie of track 7 (320 x 240, 30 frames a second at time scale 600): an empty
 // sample table, defaults in "trex" (20 ticks, 100 bytes, not a sync sample), then fragments
 // of perFragment frames of 50 bytes, each starting with a sync sample (durations in the runs

@@ -196,23 +196,7 @@ TEST_F(StoreTest, HeaderAndTrailerOfARecordingsDriveData) {
 }
 
 TEST_F(StoreTest, FrameDurationFromTheMovieHeaderAndTimeToSample) {
-    test::MovieRecipe desc;
-    desc.tracks = {test::TrackRecipe{.video = true,
-                                     .width = 1920,
-                                     .height = 1080,
-                                     .frames = 1800,
-                                     .timescale = 30000,
-                                     .delta = 1001,
-                                     .sampleBytes = 40,
-                                     .syncEvery = 15},
-                   test::TrackRecipe{.video = false,
-                                     .width = 0,
-                                     .height = 0,
-                                     .frames = 2813,
-                                     .timescale = 48000,
-                                     .delta = 1024,
-                                     .sampleBytes = 12,
-                                     .syncEvery = 0}};
+    const test::MovieRecipe desc = test::RecorderMinuteWithSound();
     const std::string movie = Write(test::MakeMovie(desc), "A___-240131-083015-000123M.MOV");
     DriveDataStore scratch;
     ASSERT_TRUE(scratch.Load(Write(test::MakeBlock(test::MakeRecords(3)))));

@@ -84,23 +84,7 @@ TEST(MappedFile, AFileThatShrinksOrVanishesWhileOpenFailsCleanly) {
 
 TEST(MovieReader, RecorderMovieListsItsBoxesAndAnswersTheAccessors) {
     test::TempDir dir;
-    test::MovieRecipe desc;
-    desc.tracks = {test::TrackRecipe{.video = true,
-                                     .width = 1920,
-                                     .height = 1080,
-                                     .frames = 1800,
-                                     .timescale = 30000,
-                                     .delta = 1001,
-                                     .sampleBytes = 40,
-                                     .syncEvery = 15},
-                   test::TrackRecipe{.video = false,
-                                     .width = 0,
-                                     .height = 0,
-                                     .frames = 2813,
-                                     .timescale = 48000,
-                                     .delta = 1024,
-                                     .sampleBytes = 12,
-                                     .syncEvery = 0}};
+    const test::MovieRecipe desc = test::RecorderMinuteWithSound();
     auto movie = OpenBytes(dir, test::MakeMovie(desc));
     ASSERT_TRUE(movie);
     const int counts[kBoxKindCount] = {1, 2, 2, 2, 1, 2, 1, 2, 2, 2};
