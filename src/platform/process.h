@@ -1,6 +1,6 @@
 // Facts of the running process: its id (for names of temporary files that must not collide
-// with another instance's), who it runs as, the processor time it used, and its threads'
-// names.
+// with another instance's), who it runs as, the processor time it used, its threads' names,
+// and how its memory allocator keeps and gives back memory.
 #pragma once
 
 namespace quorva::platform {
