@@ -369,8 +369,14 @@ TEST(HostileTileServer, GoodTilesComeWhileHostileOnesAreGivenUp) {
         for (size_t i = 0; i < hostile.size(); ++i)
             EXPECT_TRUE(hostile[i]->data.isEmpty()) << "hostile tile " << i;
     }
-    // Not 200 MB, nor without end: what the sockets hold on the way and a tile's worth.
-    EXPECT_LT(server.BytesSent(), 40 * kMiB);
+    // Not 200 MB, nor without end: of each of the two long answers, a tile's worth and what
+    // the sockets hold on the way (the system's buffers grow to that when the client is slow
+    // to give the answer up). And the connections were closed: nothing more flows.
+    WaitFor([] { return false; }, 200);
+    const qint64 sent = server.BytesSent();
+    EXPECT_LT(sent, 2 * (LoopbackHttpServer::MostBytesInFlightPerConnection() + 2 * kMiB + 1));
+    WaitFor([] { return false; }, 500);
+    EXPECT_EQ(server.BytesSent(), sent) << "a given-up answer still flows";
     // A redirect loop is left after five (a request may go again on a fresh connection).
     EXPECT_LE(server.Requests(), 5 + 1 + 2 * 6);
     EXPECT_LT(peak.GrowthBytes(), 24 * kMiB);

@@ -119,8 +119,10 @@ TEST(HostileUpdateServer, TheFetchTakesNoMoreThanItsRules) {
         const Fetched f = FetchOnce(server, 3000);
         EXPECT_TRUE(f.ended) << h.what << ": the fetch outlived its deadline";
         // Of a long answer the first 64 KiB are read, and the rest is not fetched: what the
-        // server gets rid of is what the sockets hold on the way.
-        EXPECT_LT(server.BytesSent(), 16 * kMiB) << h.what;
+        // server gets rid of is what the sockets hold on the way (up to the system's buffers,
+        // which on a fast loopback grow to several MiB).
+        EXPECT_LT(server.BytesSent(), LoopbackHttpServer::MostBytesInFlightPerConnection() + kMiB)
+            << h.what;
         // A redirect is followed five times, not without end (the client may send a request
         // again on a fresh connection).
         EXPECT_LE(server.Requests(), 12) << h.what;

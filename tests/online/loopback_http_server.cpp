@@ -1,6 +1,7 @@
 #include "loopback_http_server.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTcpSocket>
@@ -20,6 +21,20 @@ bool LoopbackHttpServer::Start(quint16 port) {
     if (!server_.listen(QHostAddress::LocalHost, port)) return false;
     port_ = server_.serverPort();
     return true;
+}
+
+qint64 LoopbackHttpServer::MostBytesInFlightPerConnection() {
+    // Linux writes "min default max"; elsewhere a generous guess.
+    auto largest = [](const char* path, qint64 otherwise) {
+        QFile file(QString::fromLatin1(path));
+        if (!file.open(QIODevice::ReadOnly)) return otherwise;
+        const QList<QByteArray> fields = file.readLine(256).simplified().split(' ');
+        bool ok = false;
+        const qint64 bytes = fields.size() == 3 ? fields[2].toLongLong(&ok) : 0;
+        return ok && bytes > 0 ? bytes : otherwise;
+    };
+    return largest("/proc/sys/net/ipv4/tcp_wmem", 4 << 20) +
+           largest("/proc/sys/net/ipv4/tcp_rmem", 8 << 20);
 }
 
 void LoopbackHttpServer::Stop() {

@@ -62,6 +62,9 @@ class LoopbackHttpServer : public QObject {
 
     // A 256 x 256 PNG tile: a light grid.
     static QByteArray GridTilePng();
+    // The most one connection can hold on the way when the client stops reading: the
+    // system's largest send and receive buffers (they grow up to these on a fast loopback).
+    static qint64 MostBytesInFlightPerConnection();
 
   private:
     enum class Kind { kFixed, kRedirect, kStream, kDrip, kSilent };
