@@ -1,15 +1,21 @@
 #include "appcore/text_bytes.h"
 
-#include <cstdint>
-
 namespace quorva {
 
 size_t Utf8SequenceLength(std::string_view s, size_t i) {
+    char32_t code = 0;
+    return DecodeUtf8(s, i, &code);
+}
+
+size_t DecodeUtf8(std::string_view s, size_t i, char32_t* code) {
     if (i >= s.size()) return 0;
     const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) return 1;
+    if (c < 0x80) {
+        *code = c;
+        return 1;
+    }
     size_t n = 0;
-    uint32_t cp = 0;
+    char32_t cp = 0;
     if (c >= 0xC2 && c <= 0xDF) {
         n = 2;
         cp = c & 0x1F;
@@ -31,6 +37,7 @@ size_t Utf8SequenceLength(std::string_view s, size_t i) {
     if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
         (cp >= 0xD800 && cp <= 0xDFFF))
         return 0;
+    *code = cp;
     return n;
 }
 

@@ -12,6 +12,8 @@ namespace quorva {
 // a multi-byte character, 0 when the bytes there are not one (a stray continuation byte, an
 // over-long form, a surrogate, a code point past U+10FFFF or a sequence cut short).
 size_t Utf8SequenceLength(std::string_view s, size_t i);
+// The same, and the sequence's code point in *code (left alone when the length is 0).
+size_t DecodeUtf8(std::string_view s, size_t i, char32_t* code);
 
 // The text with &, <, >, " and ' as character references, safe inside HTML and Qt's rich text.
 std::string EscapeHtml(std::string_view text);

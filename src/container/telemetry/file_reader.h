@@ -24,8 +24,8 @@ class FileReader {
     // len bytes at offset; false unless all were read.
     bool ReadAt(uint64_t offset, void* buffer, size_t len) const;
     // Reads [offset, offset + length) at once and keeps it (true at once when a held range
-    // holds it already; at most kMaxHeldRanges ranges of
-    // kMaxHeld bytes); false when it cannot be read or kept.
+    // holds it already; at most kMaxHeldRanges ranges of kMaxHeld bytes); false when it
+    // cannot be read or kept.
     bool Hold(uint64_t offset, uint64_t length);
 
   private:

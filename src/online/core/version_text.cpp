@@ -1,5 +1,7 @@
 #include "online/core/version_text.h"
 
+#include "appcore/text_bytes.h"
+
 namespace quorva {
 
 std::string VersionPrefix(std::string_view version) {
@@ -24,39 +26,6 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-// The length of the UTF-8 character at the start of text and its code point; 0 when the
-// bytes there are not a whole, shortest-form character.
-size_t Utf8Character(std::string_view text, char32_t* code) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    size_t length = 0;
-    char32_t c = 0;
-    if (lead < 0x80) {
-        *code = lead;
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        c = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        c = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
-    for (size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        c = c << 6 | (byte(i) & 0x3F);
-    }
-    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < least[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-    *code = c;
-    return length;
-}
-
 bool IsText(char32_t c) {
     if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return false;  // control characters
     // Marks that turn or embed the direction of writing (the text would read otherwise).
@@ -73,7 +42,7 @@ std::string ReadableText(std::string_view text) {
     out.reserve(text.size());
     while (!text.empty()) {
         char32_t code = 0;
-        const size_t length = Utf8Character(text, &code);
+        const size_t length = DecodeUtf8(text, 0, &code);
         if (length == 0) {
             out += kReplacement;
             text.remove_prefix(1);
